@@ -1,0 +1,13 @@
+// Large, realistic manifests for the benchmarks: a Manifest.db of many Files
+// rows (with their description blobs) and a binary manifest of a given size.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Writes <folder>/Manifest.db with `rows` file rows unless it is already
+// there; the row for HomeDomain Library/SMS/sms.db is among them.
+void EnsureBenchManifestDb(const std::string& folder, int rows);
+
+// An mbdb image of at least `bytes` bytes.
+std::string MakeBenchMbdb(size_t bytes);

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds Tarvenix (Release) and runs the main job on a backup: the demo backup
+# generated into ./demo when no backup folder is given.
+#   ./run.sh [BACKUP_FOLDER]
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVENIX_TESTS=OFF -DTARVENIX_BENCH=OFF >/dev/null
+cmake --build build -j"$(nproc)"
+
+if [ $# -ge 1 ]; then
+  backup=$1
+  root=$(dirname "$backup")
+else
+  root=demo
+  if [ -z "$(ls -A "$root" 2>/dev/null)" ]; then
+    echo "== Generating the demo backup in ./$root"
+    build/tools/tarvenix-make-demo "$root"
+  fi
+  backup=$(find "$root" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+fi
+
+echo "== Backups in $root"
+build/tarvenix list --root "$root"
+echo "== Messages database of $backup"
+build/tarvenix files "$backup" --domain HomeDomain --path /sms.db --details

@@ -1,0 +1,195 @@
+#include "backup/manifest_index.h"
+
+#include <iostream>
+#include <stdexcept>
+
+#include "backup/file_description.h"
+#include "backup/folder_search.h"
+#include "backup/like_pattern.h"
+#include "platform/path_util.h"
+#include "platform/sha1.h"
+#include "platform/text_codec.h"
+
+namespace {
+
+constexpr const char* kLookupSql =
+    "Select * From Files WHERE domain like ? and flags=1 and relativePath LIKE ?;";
+
+bool IsPlainHex(const std::string& id) {
+    if (id.size() < 2) return false;
+    for (char c : id) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
+}
+
+DBITEM_FileList* AsFileRecord(const std::unique_ptr<BaseItem>& item) {
+    return static_cast<DBITEM_FileList*>(item.get());
+}
+
+}  // namespace
+
+CFileListDB::CFileListDB() : messages_(&std::cout) {}
+
+std::string CFileListDB::TableName(int) {
+    throw std::logic_error("The method or operation is not implemented.");
+}
+
+void CFileListDB::ReadRow(int tableIndex, std::unique_ptr<BaseItem>& record, CppSQLite3Query& query) {
+    if (tableIndex != 0) {
+        CDbSqlite::ReadRow(tableIndex, record, query);
+        return;
+    }
+    auto file = std::make_unique<DBITEM_FileList>();
+    file->fileId = query.getStringField(0);
+    file->domain = query.getStringField(1);
+    file->relativePath = platform::Utf8ToWide(query.getStringField(2));
+    file->flags = query.getIntField(3);
+    if (details_) {
+        const int column = query.fieldIndex("file");
+        if (column >= 0) {
+            int length = 0;
+            const unsigned char* blob = query.getBlobField(column, length);
+            if (blob && length > 0) {
+                file->description.assign(blob, blob + length);
+                DecodeFileDescription(blob, static_cast<size_t>(length), *file);
+            }
+        }
+    }
+    record = std::move(file);
+}
+
+int CFileListDB::Open(const char* path, int) {
+    if (!path) return 0;
+    const std::string folder = path;
+    const std::string sqliteManifest = platform::JoinPath(folder, "Manifest.db");
+    if (platform::FileExists(sqliteManifest)) return CDbSqlite::Open(sqliteManifest.c_str(), kManifestSqlite);
+
+    mode_ = platform::FileExists(platform::JoinPath(folder, "Manifest.mbdb")) ? kManifestMbdb
+                                                                               : kManifestFolder;
+    path_.clear();
+    folder_ = platform::WithTrailingSeparator(folder);
+    mbdb_.clear();
+    if (mode_ == kManifestFolder) return 1;
+
+    MbdbParseResult parsed = ParseMbdbFile(platform::JoinPath(folder, "Manifest.mbdb"), messages_);
+    if (parsed.status != MbdbStatus::kParsed) return 0;
+    mbdb_ = std::move(parsed.records);
+    return 1;
+}
+
+bool CFileListDB::Lookup(const std::string& domainPattern, const std::string& pathPattern,
+                         RecordList& records) {
+    switch (mode_) {
+    case kManifestSqlite:
+        return RunQuery(0, kLookupSql, records, SqlParams{domainPattern, "%" + pathPattern}) != 0;
+    case kManifestMbdb:
+        return LookupMbdb(domainPattern, pathPattern, records);
+    default:
+        return false;
+    }
+}
+
+// The older manifest has no query engine: the same LIKE rules are applied to
+// every record, so both manifest kinds answer a pattern alike.
+bool CFileListDB::LookupMbdb(const std::string& domainPattern, const std::string& pathPattern,
+                             RecordList& records) const {
+    const std::string relativePattern = "%" + pathPattern;
+    for (const MbdbRecord& entry : mbdb_) {
+        // Only regular files, as the SQLite manifest's flags=1 asks.
+        if ((entry.mode & 0xF000) != 0x8000 && entry.mode != 0) continue;
+        if (!LikeMatch(domainPattern, entry.domain) || !LikeMatch(relativePattern, entry.relativePath))
+            continue;
+        auto file = std::make_unique<DBITEM_FileList>();
+        file->domain = entry.domain;
+        file->relativePath = platform::Utf8ToWide(entry.relativePath);
+        file->fileId = platform::Sha1Hex(entry.domain + "-" + entry.relativePath);
+        file->flags = 1;
+        file->lastModified = entry.lastModified;
+        file->lastStatusChange = entry.created;
+        file->birth = entry.created;
+        file->size = static_cast<int64_t>(entry.size);
+        const size_t slash = file->relativePath.rfind(L'/');
+        file->fileName = slash == std::wstring::npos ? file->relativePath : file->relativePath.substr(slash + 1);
+        file->time = static_cast<double>(file->birth);
+        records.push_back(std::move(file));
+    }
+    return true;
+}
+
+std::string CFileListDB::StoredPath(const std::string& fileId) const {
+    switch (mode_) {
+    case kManifestSqlite:
+        // A file id is data: anything but hex could climb out of the backup.
+        if (!IsPlainHex(fileId)) return {};
+        return folder_ + fileId.substr(0, 2) + platform::kPathSeparator + fileId;
+    case kManifestMbdb:
+        if (!IsPlainHex(fileId)) return {};
+        return folder_ + fileId;
+    default:
+        return fileId;
+    }
+}
+
+int CFileListDB::FindFiles(const std::string& pathPattern, const std::string& domainPattern,
+                           bool search, std::vector<std::string>& storedPaths) {
+    std::vector<std::string> narrowPaths;
+    RecordList records;
+    const bool ran = Collect(false, pathPattern, domainPattern, search, records, narrowPaths);
+    storedPaths.insert(storedPaths.end(), narrowPaths.begin(), narrowPaths.end());
+    if (mode_ == kManifestFolder) return static_cast<int>(narrowPaths.size());
+    return ran ? 1 : 0;
+}
+
+int CFileListDB::FindFileRecords(bool details, const std::string& pathPattern,
+                                 const std::string& domainPattern, bool search, RecordList& records) {
+    std::vector<std::string> narrowPaths;
+    const size_t before = records.size();
+    Collect(details, pathPattern, domainPattern, search, records, narrowPaths);
+    return static_cast<int>(records.size() - before);
+}
+
+bool CFileListDB::Collect(bool details, const std::string& pathPattern,
+                          const std::string& domainPattern, bool search, RecordList& records,
+                          std::vector<std::string>& storedPaths) {
+    if (mode_ == kManifestFolder) {
+        std::vector<FolderSearchHit> hits;
+        if (search) {
+            hits = SearchFolder(folder_, pathPattern);
+        } else if (platform::FileExists(pathPattern)) {
+            hits.push_back({pathPattern, platform::FileSize(pathPattern)});
+        }
+        for (const FolderSearchHit& hit : hits) {
+            auto file = std::make_unique<DBITEM_FileList>();
+            const std::wstring wide = platform::AnsiToWide(hit.path);
+            file->fileId = hit.path;
+            file->relativePath = wide;
+            file->storedPath = wide;
+            file->size = hit.size;
+            const size_t slash = wide.rfind(L'/');
+            file->fileName = slash == std::wstring::npos ? wide : wide.substr(slash + 1);
+            records.push_back(std::move(file));
+            storedPaths.push_back(hit.path);
+        }
+        details_ = false;
+        return true;
+    }
+
+    details_ = details;
+    const size_t before = records.size();
+    const bool ran = Lookup(domainPattern, pathPattern, records);
+    details_ = false;
+    lastLookupRan_ = ran;
+    // Records whose id cannot name a stored file are dropped, never guessed.
+    size_t kept = before;
+    for (size_t i = before; i < records.size(); ++i) {
+        DBITEM_FileList* file = AsFileRecord(records[i]);
+        std::string stored = StoredPath(file->fileId);
+        if (stored.empty()) continue;
+        file->storedPath = platform::AnsiToWide(stored);
+        storedPaths.push_back(std::move(stored));
+        records[kept++] = std::move(records[i]);
+    }
+    records.resize(kept);
+    return ran;
+}

@@ -1,0 +1,61 @@
+// The manifest of one backup folder: which stored file is which device file.
+// Three kinds: the SQLite manifest "Manifest.db" (kind 0), the older binary
+// "Manifest.mbdb" (kind 1), and a plain folder of app data (kind 2), where
+// lookups search the folder on disk.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "backup/file_list_item.h"
+#include "backup/mbdb_file.h"
+#include "db/db_sqlite.h"
+
+enum ManifestFormat : int { kManifestSqlite = 0, kManifestMbdb = 1, kManifestFolder = 2 };
+
+class CFileListDB : public CDbSqlite {
+public:
+    CFileListDB();
+
+    // Not used for the manifest; raises std::logic_error.
+    std::string TableName(int tableIndex) override;
+    void ReadRow(int tableIndex, std::unique_ptr<BaseItem>& record, CppSQLite3Query& query) override;
+    // `path` is the backup folder; `mode` is ignored, the kind is recognised.
+    int Open(const char* path, int mode) override;
+    int Open(const std::string& backupFolder) { return Open(backupFolder.c_str(), 0); }
+
+    int kind() const { return mode_; }
+    void setDetails(bool details) { details_ = details; }
+    // Where the older manifest's parse messages go (standard output by default).
+    void setMessageStream(std::ostream* messages) { messages_ = messages; }
+    // False when the last lookup could not read the manifest (no records then
+    // does not mean no match).
+    bool lastLookupRan() const { return lastLookupRan_; }
+
+    // Records whose domain matches `domainPattern` and whose relative path ends
+    // in `pathPattern` (LIKE rules). False for a plain folder or a failed query.
+    bool Lookup(const std::string& domainPattern, const std::string& pathPattern,
+                RecordList& records);
+    // Where the stored file of that id lies; empty for an id that is not plain hex.
+    std::string StoredPath(const std::string& fileId) const;
+    // Kinds 0 and 1: 1 when the lookup ran (even without a match), else 0.
+    // Plain folder: the number of paths found.
+    int FindFiles(const std::string& pathPattern, const std::string& domainPattern, bool search,
+                  std::vector<std::string>& storedPaths);
+    // As FindFiles, giving records with their stored paths; returns the count.
+    int FindFileRecords(bool details, const std::string& pathPattern,
+                        const std::string& domainPattern, bool search, RecordList& records);
+
+private:
+    bool LookupMbdb(const std::string& domainPattern, const std::string& pathPattern,
+                    RecordList& records) const;
+    // Runs the lookup or the folder search; fills records and their stored paths.
+    bool Collect(bool details, const std::string& pathPattern, const std::string& domainPattern,
+                 bool search, RecordList& records, std::vector<std::string>& storedPaths);
+
+    std::vector<MbdbRecord> mbdb_;
+    bool details_ = false;
+    bool lastLookupRan_ = true;
+    std::ostream* messages_;
+};

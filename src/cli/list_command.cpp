@@ -1,0 +1,102 @@
+// tarvenix list [--root DIR]... [--json]: the backups on this machine, one
+// line each, as the backup list window shows them.
+#include <json/value.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "backup/backup_catalogue.h"
+#include "backup/size_text.h"
+#include "cli/commands.h"
+#include "cli/json_lines.h"
+#include "platform/ini_file.h"
+#include "platform/known_folders.h"
+#include "platform/path_util.h"
+#include "platform/text_codec.h"
+
+namespace {
+
+constexpr const char* kUsage = "usage: tarvenix list [--root DIR]... [--json]";
+
+// The window keeps "BackupPath" in a section named by a language text, which
+// this front end does not load; so any section's value will do.
+std::string ConfiguredStorageFolder() {
+    const std::string ini = platform::JoinPath(platform::UserConfigFolder(), "TarvenixIphone.ini");
+    for (const std::string& section : platform::ReadIniSectionNames(ini)) {
+        const std::string folder = platform::ReadIniString(ini, section, "BackupPath");
+        if (!folder.empty()) return folder;
+    }
+    return std::string();
+}
+
+std::string TimeText(const BackupTime& time) {
+    if (time.empty()) return std::string();
+    char text[96];
+    std::snprintf(text, sizeof text, "%d-%02d-%02d %02d:%02d:%02d", time.year, time.month, time.day, time.hour,
+                  time.minute, time.second);
+    return text;
+}
+
+// JSON wants valid UTF-8; broken bytes become U+FFFD.
+std::string CleanUtf8(const std::string& text) { return platform::ConvertCharset(text, "UTF-8", "UTF-8"); }
+
+const std::string& OrDash(const std::string& text) {
+    static const std::string kDash = "-";
+    return text.empty() ? kDash : text;
+}
+
+}  // namespace
+
+int RunListCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> roots;
+    bool json = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--json") {
+            json = true;
+        } else if (arg == "--root") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                err << "tarvenix list: --root needs a folder; " << kUsage << '\n';
+                return 2;
+            }
+            roots.push_back(args[++i]);
+        } else if (arg.compare(0, 7, "--root=") == 0 && arg.size() > 7) {
+            roots.push_back(arg.substr(7));
+        } else {
+            err << "tarvenix list: unexpected argument '" << arg << "'; " << kUsage << '\n';
+            return 2;
+        }
+    }
+
+    BackupCatalogue catalogue(roots.empty() ? DefaultBackupPlaces(ConfiguredStorageFolder()) : roots);
+    catalogue.Fill();
+    const std::vector<BackupInfo>& rows = catalogue.rows();
+
+    // Each job writes only its own row's entry; the wait orders the writes
+    // before the reads below.
+    std::vector<int64_t> sizes(rows.size(), -1);
+    catalogue.StartSizeJobs([&sizes](size_t row, int64_t bytes, const std::string&) { sizes[row] = bytes; });
+    catalogue.WaitForSizeJobs();
+
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const BackupInfo& row = rows[i];
+        const std::string sizeText = sizes[i] >= 0 ? SizeText(static_cast<uint64_t>(sizes[i])) : std::string();
+        if (json) {
+            Json::Value line(Json::objectValue);
+            line["folder"] = platform::AnsiToUtf8(row.folder);
+            line["device_name"] = CleanUtf8(row.deviceName);
+            line["last_backup"] = TimeText(row.lastBackup);
+            line["system_version"] = CleanUtf8(row.systemVersion);
+            line["model"] = CleanUtf8(row.model);
+            line["size"] = sizes[i] >= 0 ? Json::Value(static_cast<Json::Int64>(sizes[i])) : Json::Value();
+            line["size_text"] = sizeText;
+            WriteJsonLine(out, line);
+        } else {
+            out << OrDash(platform::Utf8ToAnsi(row.deviceName)) << '\t' << OrDash(platform::Utf8ToAnsi(row.model))
+                << '\t' << OrDash(platform::Utf8ToAnsi(row.systemVersion)) << '\t' << OrDash(TimeText(row.lastBackup))
+                << '\t' << OrDash(sizeText) << '\t' << row.folder << '\n';
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,49 @@
+// tarvenix: the command-line front end. Runs catalogue, decoding and lookups
+// without a display; scripts, tests and benchmarks drive the core through it.
+#include <clocale>
+#include <cstring>
+#include <iostream>
+
+#include "cli/commands.h"
+
+namespace {
+
+struct Subcommand {
+    const char* name;
+    int (*run)(const CommandArgs&, std::ostream&, std::ostream&);
+    const char* usage;
+};
+
+const Subcommand kSubcommands[] = {
+    {"list", RunListCommand, "list [--root DIR]... [--json]"},
+    {"plist", RunPlistCommand, "plist FILE [--json]"},
+    {"files", RunFilesCommand,
+     "files BACKUP [--domain PATTERN] [--path PATTERN] [--details] [--json]"},
+};
+
+void PrintUsage(std::ostream& err) {
+    err << "usage: tarvenix <command> [arguments]\n";
+    for (const Subcommand& command : kSubcommands) err << "  tarvenix " << command.usage << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Narrow text follows the user's locale, as the ANSI code page does elsewhere.
+    std::setlocale(LC_ALL, "");
+    if (argc < 2) {
+        PrintUsage(std::cerr);
+        return 2;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        PrintUsage(std::cout);
+        return 0;
+    }
+    CommandArgs args(argv + 2, argv + argc);
+    for (const Subcommand& command : kSubcommands) {
+        if (std::strcmp(argv[1], command.name) == 0) return command.run(args, std::cout, std::cerr);
+    }
+    std::cerr << "tarvenix: unknown command '" << argv[1] << "'\n";
+    PrintUsage(std::cerr);
+    return 2;
+}

@@ -1,0 +1,46 @@
+// One result set of the SQLite wrapper. Move-only; finalises its statement.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class CppSQLite3Query {
+public:
+    CppSQLite3Query() = default;
+    CppSQLite3Query(sqlite3* db, sqlite3_stmt* statement, bool eof, bool ownStatement = true);
+    CppSQLite3Query(CppSQLite3Query&& other) noexcept;
+    CppSQLite3Query& operator=(CppSQLite3Query&& other) noexcept;
+    CppSQLite3Query(const CppSQLite3Query&) = delete;
+    CppSQLite3Query& operator=(const CppSQLite3Query&) = delete;
+    virtual ~CppSQLite3Query();
+
+    int numFields() const;
+    int fieldIndex(const char* name) const;  // exact, case-sensitive; -1 when absent
+    const char* fieldName(int column) const;
+    int fieldDataType(int column) const;     // SQLITE_INTEGER ... SQLITE_NULL
+    bool fieldIsNull(int column) const;
+
+    const char* fieldValue(int column) const;  // UTF-8 text, null for NULL
+    const char* getStringField(int column, const char* nullValue = "") const;
+    int getIntField(int column, int nullValue = 0) const;
+    int64_t getInt64Field(int column, int64_t nullValue = 0) const;
+    double getFloatField(int column, double nullValue = 0.0) const;
+    const unsigned char* getBlobField(int column, int& length) const;
+
+    bool eof() const;
+    void nextRow();
+    void finalize();
+
+private:
+    void checkStatement() const;
+    void checkColumn(int column) const;
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* statement_ = nullptr;
+    bool eof_ = true;
+    int columns_ = 0;
+    bool ownStatement_ = false;
+};

@@ -1,0 +1,59 @@
+// The record family every extractor fills: the root record and the partner
+// record that owns a list of items. Records are heap objects with one owner
+// (the extractor that built them); views and exporters only borrow them.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct FriendItem;
+
+// Ordered list of borrowed records: deleted ones go in at the front, live ones
+// at the back.
+using ItemList = std::deque<struct BaseItem*>;
+
+struct BaseItem {
+    BaseItem() = default;
+    BaseItem(const BaseItem&) = delete;
+    BaseItem& operator=(const BaseItem&) = delete;
+    virtual ~BaseItem() = default;
+
+    int32_t hidden = 0;                 // non-zero: skipped when grouped rows are built
+    int32_t deleted = 0;                // 1 when built from a carved row
+    int32_t selected = 0;               // the user's tick in the data view
+    double time = 0;                    // raw time stamp as the source stores it
+    const std::wstring* title = nullptr;     // points into the derived record
+    const std::wstring* subtitle = nullptr;  // same ownership as title
+    BaseItem* sender = nullptr;         // who sent a chat-like item
+    FriendItem* conversation = nullptr; // the partner or group the item belongs to
+};
+
+// Owning list of records, as extractors keep them.
+using RecordList = std::vector<std::unique_ptr<BaseItem>>;
+
+struct FriendItem : BaseItem {
+    static constexpr int kFilterLists = 10;
+
+    int32_t kind = 0;          // partner kind, the owning extractor's meaning
+    int32_t deletedCount = 0;  // items of this partner whose deleted mark is set
+    std::wstring name;         // display name of the partner or group
+    std::string id1;           // identifiers as the owning extractor defines them
+    std::string id2;
+    int32_t number1 = 0;       // extractor-defined numbers
+    int32_t number2 = 0;
+    int32_t number3 = -1;
+    ItemList items;                  // every item, borrowed, in display order
+    ItemList lists[kFilterLists];    // one list per view filter
+    ItemList extraList;              // extractor-specific second grouping
+
+    // Deleted-first order: deleted items at the front, live ones at the back.
+    void AddItem(BaseItem* item) {
+        if (item->deleted)
+            items.push_front(item);
+        else
+            items.push_back(item);
+    }
+};

@@ -1,0 +1,37 @@
+#include "model/time_text.h"
+
+#include <cstdio>
+#include <ctime>
+#include <limits>
+
+namespace {
+
+bool ToLocalTime(int64_t seconds, std::tm& out) {
+    if (seconds < std::numeric_limits<std::time_t>::min() || seconds > std::numeric_limits<std::time_t>::max())
+        return false;
+    const std::time_t value = static_cast<std::time_t>(seconds);
+    return localtime_r(&value, &out) != nullptr;
+}
+
+// tm_year + 1900 can overflow an int for far-away years, so widen first.
+long long FullYear(const std::tm& tm) { return static_cast<long long>(tm.tm_year) + 1900; }
+
+}  // namespace
+
+std::string TimeText(int64_t value, int form) {
+    std::tm local{};
+    if (!ToLocalTime(value, local) || FullYear(local) < 1993) {
+        int64_t since2001 = value;
+        if (since2001 >= (int64_t{1} << 32)) since2001 /= 1000000000;
+        if (since2001 > std::numeric_limits<int64_t>::max() - kAppleEpochOffset) return std::string();
+        local = std::tm{};
+        if (!ToLocalTime(since2001 + kAppleEpochOffset, local)) return std::string();
+    }
+    char text[96];
+    if (form == kTimeTextDate)
+        std::snprintf(text, sizeof text, "%04lld-%02d-%02d", FullYear(local), local.tm_mon + 1, local.tm_mday);
+    else
+        std::snprintf(text, sizeof text, "%04lld-%02d-%02d %02d:%02d:%02d ", FullYear(local), local.tm_mon + 1,
+                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}

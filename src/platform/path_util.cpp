@@ -1,0 +1,102 @@
+#include "platform/path_util.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace platform {
+namespace {
+
+// Length of the path without trailing separators, keeping a lone root "/".
+size_t TrimmedLength(std::string_view path) {
+    size_t length = path.size();
+    while (length > 1 && path[length - 1] == kPathSeparator) --length;
+    return length;
+}
+
+}  // namespace
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+    if (folder.empty()) return std::string(name);
+    size_t skip = 0;
+    while (skip < name.size() && name[skip] == kPathSeparator) ++skip;
+    name.remove_prefix(skip);
+    std::string joined = WithTrailingSeparator(folder);
+    joined.append(name);
+    return joined;
+}
+
+std::string WithTrailingSeparator(std::string_view folder) {
+    std::string result(folder);
+    if (result.empty() || result.back() != kPathSeparator) result += kPathSeparator;
+    return result;
+}
+
+std::string FolderOf(std::string_view path) {
+    const std::string_view trimmed = path.substr(0, TrimmedLength(path));
+    const size_t slash = trimmed.rfind(kPathSeparator);
+    if (slash == std::string_view::npos) return std::string();
+    if (trimmed.size() == 1) return std::string();  // "/" has no folder above it
+    return std::string(trimmed.substr(0, slash + 1));
+}
+
+std::string FileNameOf(std::string_view path) {
+    const std::string_view trimmed = path.substr(0, TrimmedLength(path));
+    if (trimmed == "/") return std::string();
+    const size_t slash = trimmed.rfind(kPathSeparator);
+    return std::string(slash == std::string_view::npos ? trimmed : trimmed.substr(slash + 1));
+}
+
+std::string FromWindowsPath(std::string_view path) {
+    std::string result(path);
+    for (char& c : result)
+        if (c == '\\') c = kPathSeparator;
+    return result;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info;
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+    struct stat info;
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool PathExists(const std::string& path) {
+    struct stat info;
+    return !path.empty() && stat(path.c_str(), &info) == 0;
+}
+
+int64_t FileSize(const std::string& path) {
+    struct stat info;
+    if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return static_cast<int64_t>(info.st_size);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& contents) {
+    contents.clear();
+    if (path.empty()) return false;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) return false;
+    char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) contents.append(buffer, got);
+    if (std::ferror(file.get())) {  // e.g. a folder
+        contents.clear();
+        return false;
+    }
+    return true;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+}  // namespace platform

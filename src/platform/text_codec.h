@@ -1,0 +1,29 @@
+// Text conversions between UTF-8, wide text and the "ANSI code page". Here the
+// ANSI code page is the charset of the user's locale (LC_CTYPE) unless one is
+// chosen with SetAnsiCharset, e.g. "GBK". Invalid input never throws: bytes
+// that do not convert become U+FFFD (or '?' where the target cannot hold it).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+std::wstring Utf8ToWide(std::string_view utf8);
+std::string WideToUtf8(std::wstring_view wide);
+
+std::wstring AnsiToWide(std::string_view ansi);
+std::string WideToAnsi(std::wstring_view wide);
+std::string AnsiToUtf8(std::string_view ansi);
+std::string Utf8ToAnsi(std::string_view utf8);
+
+// Converts between any two iconv charsets.
+std::string ConvertCharset(std::string_view bytes, const char* fromCharset, const char* toCharset);
+
+std::string AnsiCharset();
+// Empty name: back to the locale's charset.
+void SetAnsiCharset(const std::string& charset);
+
+bool IsValidUtf8(std::string_view bytes);
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+// One writer per app store of the demo device. Each draws from a generator
+// of its own seed, so a change to one store leaves the bytes of the others
+// as they were.
+#pragma once
+
+class BackupBuilder;
+
+void WriteDemoContacts(BackupBuilder& builder);
+void WriteDemoMessages(BackupBuilder& builder);
+void WriteDemoCalls(BackupBuilder& builder);
+void WriteDemoNotes(BackupBuilder& builder);      // the older notes.sqlite
+void WriteDemoNoteStore(BackupBuilder& builder);  // NoteStore.sqlite with gzip bodies
+void WriteDemoCalendar(BackupBuilder& builder);
+void WriteDemoSafari(BackupBuilder& builder);
+void WriteDemoWhatsApp(BackupBuilder& builder);
+void WriteDemoVoiceMemos(BackupBuilder& builder);
+void WriteDemoPhotos(BackupBuilder& builder);
