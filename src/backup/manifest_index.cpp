@@ -12,8 +12,15 @@
 
 namespace {
 
+// Same rows, in the same order, as "Select * From Files WHERE domain like ? and
+// flags=1 and relativePath LIKE ?". The LIKE on domain cannot use the domain
+// index (its collation is binary), so the matching domains are found in the
+// small covering index first and only their rows are read: a full scan of a
+// large manifest costs several times more. "+flags" keeps the planner off the
+// flags index, which every file row shares.
 constexpr const char* kLookupSql =
-    "Select * From Files WHERE domain like ? and flags=1 and relativePath LIKE ?;";
+    "Select * From Files WHERE domain IN (Select DISTINCT domain From Files WHERE domain like ?1)"
+    " and +flags=1 and relativePath LIKE ?2 ORDER BY rowid;";
 
 bool IsPlainHex(const std::string& id) {
     if (id.size() < 2) return false;

@@ -37,6 +37,8 @@ AppDatabase::AppDatabase(const std::string& path, const std::string& schemaName,
     if (options.walMode) {
         Exec("PRAGMA journal_mode=WAL;");
         Exec("PRAGMA wal_autocheckpoint=0;");
+    } else {
+        Exec("PRAGMA journal_mode=MEMORY;");  // no journal file beside the fixture
     }
     Exec(LoadSchemaText(schemaName));
 }

@@ -30,26 +30,6 @@ const char* const kDirectories[][2] = {
     {"CameraRollDomain", "Media/PhotoData"},
 };
 
-// Throwaway files need no flush to disk; without one the whole backup takes
-// a fraction of a second instead of hundreds of syncs. Neither setting changes
-// the bytes of a database file.
-int WithoutSync(sqlite3* db, char** /*error*/, const sqlite3_api_routines* /*api*/) {
-    return sqlite3_exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;", nullptr, nullptr,
-                        nullptr);
-}
-
-// Applies WithoutSync to the connections opened while it lives.
-class UnsyncedConnections {
-public:
-    UnsyncedConnections() { sqlite3_auto_extension(Entry()); }
-    ~UnsyncedConnections() { sqlite3_cancel_auto_extension(Entry()); }
-    UnsyncedConnections(const UnsyncedConnections&) = delete;
-    UnsyncedConnections& operator=(const UnsyncedConnections&) = delete;
-
-private:
-    static void (*Entry())(void) { return reinterpret_cast<void (*)(void)>(&WithoutSync); }
-};
-
 bool HasContent(const std::string& folder) {
     std::error_code error;
     return fs::is_directory(folder, error) && !fs::is_empty(folder, error);
@@ -70,7 +50,6 @@ std::string WriteDemoBackup(const std::string& outputRoot, bool replace) {
         fs::remove_all(folder);
     }
 
-    const UnsyncedConnections unsynced;
     BackupBuilder builder(folder, ManifestKind::Sqlite);
     DeviceFacts facts;
     facts.deviceName = "Demo iPhone";

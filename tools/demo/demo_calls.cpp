@@ -13,6 +13,10 @@ namespace {
 
 constexpr int kCallCount = 80;
 constexpr int kDeletedCalls = 12;
+// Deletions spare the newest calls: they sit on the table's last, partly
+// empty leaf, and emptying that further makes SQLite rebalance the leaves,
+// which rewrites the pages and overwrites the freed records.
+constexpr int kNewestCallsKept = 30;
 constexpr int kCallRecordEntity = 2;  // Z_ENT of CallRecord; CallDBProperties is 1
 
 const char* const kCities[] = {"北京", "上海", "广州", "深圳", "杭州"};
@@ -77,10 +81,10 @@ void WriteDemoCalls(BackupBuilder& builder) {
                                  {"ZTIMER_LIFETIME", 41235.5},
                                  {"ZTIMER_OUTGOING", 21115.25}});
 
-    // Calls wiped from the list one by one, scattered over the year.
+    // Calls wiped from the list one by one.
     std::vector<int64_t> deleted;
     while (static_cast<int>(deleted.size()) < kDeletedCalls) {
-        const int64_t id = ids[static_cast<size_t>(random.Below(kCallCount))];
+        const int64_t id = ids[static_cast<size_t>(random.Below(kCallCount - kNewestCallsKept))];
         if (std::find(deleted.begin(), deleted.end(), id) == deleted.end()) deleted.push_back(id);
     }
     std::sort(deleted.begin(), deleted.end());

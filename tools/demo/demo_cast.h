@@ -23,12 +23,13 @@ struct DemoHandle {
     int messageCount;
 };
 
-const std::vector<DemoPerson>& DemoPeople();
-const std::vector<DemoHandle>& DemoHandles();
-// Numbers as the phone app records them, with the share of calls each gets.
+// A number as the phone app records it, with its share of the calls.
 struct DemoCaller {
     const char* address;
     const char* countryCode;
     int weight;
 };
+
+const std::vector<DemoPerson>& DemoPeople();
+const std::vector<DemoHandle>& DemoHandles();
 const std::vector<DemoCaller>& DemoCallers();

@@ -1,6 +1,7 @@
 // AddressBook.sqlitedb: the cast as persons with their phone and e-mail
 // multi-values; the people marked deleted are removed afterwards, person
 // rows and multi-values alike.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,15 @@ void WriteDemoContacts(BackupBuilder& builder) {
                       "AddressBook.sql");
     for (const char* label : kLabels) db.Put("ABMultiValueLabel", {{"value", label}});
 
+    // The people deleted later were added first: their rows stay clear of the
+    // table's last, partly empty leaf, where a deletion would make SQLite
+    // rebalance the leaves and overwrite the freed records.
+    std::vector<DemoPerson> people = DemoPeople();
+    std::stable_partition(people.begin(), people.end(),
+                          [](const DemoPerson& person) { return person.deleted; });
+
     std::vector<int64_t> deletedPeople;
-    for (const DemoPerson& person : DemoPeople()) {
+    for (const DemoPerson& person : people) {
         // Kind 0 and 32-bit dates in seconds since 2001, as iOS writes them.
         const int daysBefore2017 = random.Between(30, 700);
         const int64_t created = kStart2017 - daysBefore2017 * int64_t{86400} + random.Below(86400);
@@ -45,6 +53,7 @@ void WriteDemoContacts(BackupBuilder& builder) {
                                                {"LastSort", std::string(person.sortKey)},
                                                {"CreationDate", created},
                                                {"ModificationDate", modified},
+                                               {"ExternalUUID", random.Uuid()},
                                                {"StoreID", 0},
                                                {"FirstSortSection", section},
                                                {"LastSortSection", section},

@@ -1,6 +1,5 @@
 // Safari: History.db with pages and their visits (one page wiped with its
 // visits, one more visit removed) and Bookmarks.db with a few bookmarks.
-#include <iterator>
 #include <string>
 #include <vector>
 
