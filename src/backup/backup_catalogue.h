@@ -23,6 +23,7 @@ bool ReadBackupFolder(const std::string& folder, const DeviceModelTable& models,
 class BackupCatalogue {
 public:
     // Scans `places` (DefaultBackupPlaces(...) or folders the caller names).
+    // `models` must outlive the catalogue.
     explicit BackupCatalogue(std::vector<std::string> places,
                              const DeviceModelTable& models = AppDeviceModelTable());
     ~BackupCatalogue();

@@ -26,52 +26,60 @@ std::string_view TextAfterKey(std::string_view content, std::string_view keyTag,
     return content.substr(valueStart, end - valueStart);
 }
 
+// "#233" or "#xE9" as UTF-8; empty when it names no character.
+std::string CharacterReference(std::string_view name) {
+    const bool hex = name.size() >= 2 && (name[1] == 'x' || name[1] == 'X');
+    const std::string_view digits = name.substr(hex ? 2 : 1);
+    if (digits.empty()) return std::string();
+    uint32_t code = 0;
+    for (char c : digits) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::string();
+        code = code * (hex ? 16u : 10u) + static_cast<uint32_t>(digit);
+        if (code > 0x10FFFF) return std::string();
+    }
+    if (code == 0) return std::string();
+    return platform::WideToUtf8(std::wstring(1, static_cast<wchar_t>(code)));
+}
+
 // XML escapes ("&amp;", "&#233;", ...) so that a name reads the same as it
 // does from a binary property list. Unknown escapes stay as written.
 std::string DecodeXmlText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '&') {
+        const size_t found = text[i] == '&' ? text.substr(i, 13).find(';') : std::string_view::npos;
+        if (found == std::string_view::npos) {  // escapes are short
             out += text[i];
             continue;
         }
-        const size_t found = text.substr(i, 13).find(';');  // escapes are short
-        if (found == std::string_view::npos) {
-            out += text[i];
-            continue;
-        }
-        const size_t semicolon = i + found;
-        const std::string_view name = text.substr(i + 1, semicolon - i - 1);
+        const std::string_view name = text.substr(i + 1, found - 1);
         std::string replacement;
-        if (name == "amp") replacement = "&";
-        else if (name == "lt") replacement = "<";
-        else if (name == "gt") replacement = ">";
-        else if (name == "quot") replacement = "\"";
-        else if (name == "apos") replacement = "'";
-        else if (name.size() >= 2 && name[0] == '#') {
-            const bool hex = name[1] == 'x' || name[1] == 'X';
-            const std::string_view digits = name.substr(hex ? 2 : 1);
-            uint32_t code = 0;
-            bool valid = !digits.empty();
-            for (char c : digits) {
-                int digit;
-                if (c >= '0' && c <= '9') digit = c - '0';
-                else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-                else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-                else { valid = false; break; }
-                code = code * (hex ? 16u : 10u) + static_cast<uint32_t>(digit);
-                if (code > 0x10FFFF) { valid = false; break; }
-            }
-            if (valid && code != 0)
-                replacement = platform::WideToUtf8(std::wstring(1, static_cast<wchar_t>(code)));
-        }
+        if (name == "amp")
+            replacement = "&";
+        else if (name == "lt")
+            replacement = "<";
+        else if (name == "gt")
+            replacement = ">";
+        else if (name == "quot")
+            replacement = "\"";
+        else if (name == "apos")
+            replacement = "'";
+        else if (!name.empty() && name[0] == '#')
+            replacement = CharacterReference(name);
         if (replacement.empty()) {
             out += text[i];
             continue;
         }
         out += replacement;
-        i = semicolon;
+        i += found;
     }
     return out;
 }

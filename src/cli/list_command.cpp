@@ -41,9 +41,14 @@ std::string TimeText(const BackupTime& time) {
 // JSON wants valid UTF-8; broken bytes become U+FFFD.
 std::string CleanUtf8(const std::string& text) { return platform::ConvertCharset(text, "UTF-8", "UTF-8"); }
 
-const std::string& OrDash(const std::string& text) {
-    static const std::string kDash = "-";
-    return text.empty() ? kDash : text;
+// A plain line stays one line: tabs and line breaks inside a field become
+// blanks, and an empty field shows as "-".
+std::string PlainField(const std::string& text) {
+    if (text.empty()) return "-";
+    std::string field = text;
+    for (char& c : field)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return field;
 }
 
 }  // namespace
@@ -93,9 +98,11 @@ int RunListCommand(const CommandArgs& args, std::ostream& out, std::ostream& err
             line["size_text"] = sizeText;
             WriteJsonLine(out, line);
         } else {
-            out << OrDash(platform::Utf8ToAnsi(row.deviceName)) << '\t' << OrDash(platform::Utf8ToAnsi(row.model))
-                << '\t' << OrDash(platform::Utf8ToAnsi(row.systemVersion)) << '\t' << OrDash(TimeText(row.lastBackup))
-                << '\t' << OrDash(sizeText) << '\t' << row.folder << '\n';
+            out << PlainField(platform::Utf8ToAnsi(row.deviceName)) << '\t'
+                << PlainField(platform::Utf8ToAnsi(row.model)) << '\t'
+                << PlainField(platform::Utf8ToAnsi(row.systemVersion)) << '\t'
+                << PlainField(TimeText(row.lastBackup)) << '\t' << PlainField(sizeText) << '\t'
+                << PlainField(row.folder) << '\n';
         }
     }
     return 0;

@@ -1,9 +1,10 @@
 #include "platform/path_util.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
-#include <memory>
+#include <cerrno>
 
 namespace platform {
 namespace {
@@ -79,16 +80,23 @@ int64_t FileSize(const std::string& path) {
 bool ReadWholeFile(const std::string& path, std::string& contents) {
     contents.clear();
     if (path.empty()) return false;
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return false;
+    // Non-blocking open and a regular-file check: a pipe or device in place of
+    // a file must not hang or flood the reader.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) contents.append(buffer, got);
-    if (std::ferror(file.get())) {  // e.g. a folder
-        contents.clear();
-        return false;
+    while (ok) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) ok = false;
+        if (got <= 0) break;
+        contents.append(buffer, static_cast<size_t>(got));
     }
-    return true;
+    close(fd);
+    if (!ok) contents.clear();
+    return ok;
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {

@@ -25,7 +25,7 @@ bool FileExists(const std::string& path);       // a regular file (links followe
 bool DirectoryExists(const std::string& path);
 bool PathExists(const std::string& path);
 int64_t FileSize(const std::string& path);      // -1 when unreadable
-// Whole-file read; false when the file cannot be read.
+// Whole-file read of a regular file; false when it is none or cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& contents);
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);

@@ -111,9 +111,9 @@ private:
     iconv_t handle_;
 };
 
-// Runs iconv over the whole input. On a byte it cannot convert, `onInvalid`
-// appends a replacement and the input moves on by `skip` bytes, so the loop
-// always advances. False when the charsets are unknown.
+// Runs iconv over the whole input. Where it cannot convert, `replacement` is
+// appended and the input moves on by `skip` bytes, so the loop always
+// advances. False when a charset is unknown.
 bool RunIconv(const char* from, const char* to, std::string_view input, size_t skip,
               const std::string& replacement, std::string& out) {
     Iconv cd(to, from);
@@ -125,9 +125,10 @@ bool RunIconv(const char* from, const char* to, std::string_view input, size_t s
         char* outPtr = buffer;
         size_t outLeft = sizeof buffer;
         const size_t result = iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer, sizeof buffer - outLeft);
+        const size_t produced = sizeof buffer - outLeft;
+        out.append(buffer, produced);
         if (result != static_cast<size_t>(-1)) continue;
-        if (errno == E2BIG) continue;
+        if (errno == E2BIG && produced > 0) continue;
         if (errno == EINVAL) {  // truncated sequence at the end
             out += replacement;
             break;

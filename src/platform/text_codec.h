@@ -17,7 +17,8 @@ std::string WideToAnsi(std::wstring_view wide);
 std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
 
-// Converts between any two iconv charsets.
+// Converts between any two iconv charsets; an unknown charset name turns every
+// character into the replacement.
 std::string ConvertCharset(std::string_view bytes, const char* fromCharset, const char* toCharset);
 
 std::string AnsiCharset();

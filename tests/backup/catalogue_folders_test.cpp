@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/backup_folder_test.h"
+#include "backup/backup_folder_check.h"
 #include "backup/storage_folder.h"
 #include "catalogue_fixture.h"
 #include "platform/ini_file.h"

@@ -104,10 +104,19 @@ TEST_F(InfoPlistFactsTest, BinaryValuesOfTheWrongKindAreIgnored) {
     EXPECT_EQ(fromArray.deviceName, "");
 }
 
-TEST_F(InfoPlistFactsTest, UnknownEscapesStayAsWritten) {
-    Facts facts;
-    const InfoPlistFacts read = ReadInfoPlistFacts(InfoPlistXml(facts, "a &nbsp; b &#0; c &#xZZ; d & e &amp"));
-    EXPECT_EQ(read.deviceName, "a &nbsp; b &#0; c &#xZZ; d & e &amp");
+TEST_F(InfoPlistFactsTest, EscapesInXmlText) {
+    struct Case {
+        const char* xml;
+        const char* text;
+    } const cases[] = {
+        {"&lt;b&gt; &quot;q&quot; &apos;s&apos;", "<b> \"q\" 's'"},
+        {"caf&#233; &#x77ED;&#X4FE1;", "caf\xC3\xA9 \xE7\x9F\xAD\xE4\xBF\xA1"},
+        {"&amp;amp;", "&amp;"},  // decoded once
+        // Unknown, empty, out-of-range and unterminated escapes stay as written.
+        {"a &nbsp; b &#0; c &#xZZ; d & e &amp", "a &nbsp; b &#0; c &#xZZ; d & e &amp"},
+        {"&#; &#x; &#1114112; &;", "&#; &#x; &#1114112; &;"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadInfoPlistFacts(InfoPlistXml(Facts{}, c.xml)).deviceName, c.text) << c.xml;
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ TEST_F(CatalogueTest, ListsOnlySubfoldersWithANonEmptyInfoPlist) {
     mkdir(temp_.Sub("f-plist-is-a-folder").c_str(), 0755);
     mkdir(temp_.Sub("f-plist-is-a-folder/Info.plist").c_str(), 0755);
     WriteFile(temp_.Sub("g-plain-file"), InfoPlistXml(x));
+    mkdir(temp_.Sub("h-plist-is-a-pipe").c_str(), 0755);
+    ASSERT_EQ(mkfifo(temp_.Sub("h-plist-is-a-pipe/Info.plist").c_str(), 0600), 0);
 
     BackupCatalogue catalogue({place}, kModels);
     ASSERT_TRUE(catalogue.Fill());

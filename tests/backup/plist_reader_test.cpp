@@ -361,7 +361,10 @@ TEST(PlistReader, RoundTripsRichTreeThroughBothForms) {
         {"nested", Dict({{"inner", PlistValue::Array{Dict({}), PlistValue::Array{}, "same", "same"}}})},
     }));
     EXPECT_EQ(Read(WriteXmlPlist(root)), root);
-    EXPECT_EQ(Read(WriteBinaryPlist(root)), root);
+    const std::string binary = WriteBinaryPlist(root);
+    EXPECT_EQ(Read(binary), root);
+    EXPECT_EQ(binary[binary.size() - 32 + kRefSizeField], 2);
+    EXPECT_EQ(binary[binary.size() - 32 + kOffsetSizeField], 2);
 }
 
 TEST(PlistReader, ReadsKeyedFileArchive) {

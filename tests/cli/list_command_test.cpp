@@ -103,13 +103,14 @@ TEST_F(ListCommandTest, JsonLinesDescribeEachBackup) {
         EXPECT_TRUE(empty.isMember(key)) << key;
 }
 
+// One tab-separated line per backup: name, model, version, time, size, folder.
 TEST_F(ListCommandTest, PlainLinesAndSeveralRoots) {
     mkdir(temp_.Sub("one").c_str(), 0755);
     mkdir(temp_.Sub("two").c_str(), 0755);
     Facts unlisted;
     unlisted.productType = "iPhone99,9";
     MakeBackup(temp_.Sub("one/x"), InfoPlistXml(unlisted));
-    const std::string bare = "<key>Device Name</key><string>Bare</string>";
+    const std::string bare = "<key>Device Name</key><string>Bare\tName\n</string>";
     MakeBackup(temp_.Sub("two/y"), bare);
 
     const ListRun run = List({"--root", temp_.Sub("two"), "--root=" + temp_.Sub("one")});
@@ -117,7 +118,7 @@ TEST_F(ListCommandTest, PlainLinesAndSeveralRoots) {
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 2u) << run.out;
     // Roots in the order given.
-    EXPECT_EQ(lines[0], "Bare\t-\t-\t-\t" + std::to_string(bare.size()) + " B\t" + temp_.Sub("two/y"));
+    EXPECT_EQ(lines[0], "Bare Name \t-\t-\t-\t" + std::to_string(bare.size()) + " B\t" + temp_.Sub("two/y"));
     EXPECT_EQ(lines[1], "Test iPhone\tiPhone99,9\t11.2\t2018-01-01 12:00:00\t" +
                             std::to_string(InfoPlistXml(unlisted).size()) + " B\t" + temp_.Sub("one/x"));
 }

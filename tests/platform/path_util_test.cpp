@@ -1,6 +1,7 @@
 #include "platform/path_util.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -74,6 +75,10 @@ TEST(PathUtil, FileSystemQueries) {
     EXPECT_FALSE(platform::ReadWholeFile(temp.path(), read));
     EXPECT_FALSE(platform::ReadWholeFile(temp.Sub("missing"), read));
     EXPECT_TRUE(read.empty());
+    // A pipe without a writer would block a plain read forever.
+    ASSERT_EQ(mkfifo(temp.Sub("pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(platform::ReadWholeFile(temp.Sub("pipe"), read));
+    EXPECT_FALSE(platform::ReadWholeFile("/dev/zero", read));
 }
 
 }  // namespace

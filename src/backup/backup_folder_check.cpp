@@ -1,4 +1,4 @@
-#include "backup/backup_folder_test.h"
+#include "backup/backup_folder_check.h"
 
 #include <dirent.h>
 
