@@ -213,12 +213,9 @@ private:
                 if (marker == 0x0F)
                     throw Plist::Error("Plist: fill byte encountered, unsure how to parse");
                 throw Plist::Error("Plist: unknown header " + std::to_string(marker));
-            case kInteger:
-                return PlistValue(ReadInteger(at, low));
-            case kReal:
-                return PlistValue(ReadReal(at, low));
-            case kDate:
-                return PlistValue(ReadDate(at));
+            case kInteger: return PlistValue(ReadInteger(at, low));
+            case kReal: return PlistValue(ReadReal(at, low));
+            case kDate: return PlistValue(ReadDate(at));
             case kData: {
                 const size_t count = Fit(at, ReadCount(at, low), 1);
                 ChargeContent(count);
@@ -241,12 +238,9 @@ private:
                 const uint8_t* p = at.Take(data_, width);
                 return PlistValue(std::string(reinterpret_cast<const char*>(p), width));
             }
-            case kArray:
-                return DecodeArray(object, at, low);
-            case kDictionary:
-                return DecodeDictionary(object, at, low);
-            default:
-                throw Plist::Error("This type is not supported");
+            case kArray: return DecodeArray(object, at, low);
+            case kDictionary: return DecodeDictionary(object, at, low);
+            default: throw Plist::Error("This type is not supported");
         }
     }
 

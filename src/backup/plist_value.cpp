@@ -21,8 +21,7 @@ auto& Get(Variant& value) {
 }  // namespace
 
 PlistValue::PlistValue() : value_(std::make_shared<Dictionary>()) {}
-PlistValue::PlistValue(Dictionary value)
-    : value_(std::make_shared<Dictionary>(std::move(value))) {}
+PlistValue::PlistValue(Dictionary value) : value_(std::make_shared<Dictionary>(std::move(value))) {}
 PlistValue::PlistValue(Array value) : value_(std::make_shared<Array>(std::move(value))) {}
 PlistValue::PlistValue(std::string value) : value_(std::move(value)) {}
 PlistValue::PlistValue(const char* value) : value_(std::string(value)) {}
@@ -40,9 +39,7 @@ const PlistValue::Dictionary& PlistValue::dictionary() const {
 PlistValue::Dictionary& PlistValue::dictionary() {
     return *Get<std::shared_ptr<Dictionary>>(value_);
 }
-const PlistValue::Array& PlistValue::array() const {
-    return *Get<std::shared_ptr<Array>>(value_);
-}
+const PlistValue::Array& PlistValue::array() const { return *Get<std::shared_ptr<Array>>(value_); }
 PlistValue::Array& PlistValue::array() { return *Get<std::shared_ptr<Array>>(value_); }
 const std::string& PlistValue::string() const { return Get<std::string>(value_); }
 int64_t PlistValue::integer() const { return Get<int64_t>(value_); }

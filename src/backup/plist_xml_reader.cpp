@@ -1,11 +1,10 @@
 #include "backup/plist_xml_reader.h"
 
-#include <pugixml.hpp>
-
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -78,9 +77,9 @@ PlistValue::Data DecodeBase64(const char* text) {
 Plist::Date ParseDate(const char* text) {
     std::tm fields{};
     int consumed = 0;
-    const int matched = std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2dZ%n", &fields.tm_year,
-                                    &fields.tm_mon, &fields.tm_mday, &fields.tm_hour,
-                                    &fields.tm_min, &fields.tm_sec, &consumed);
+    const int matched =
+        std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2dZ%n", &fields.tm_year, &fields.tm_mon,
+                    &fields.tm_mday, &fields.tm_hour, &fields.tm_min, &fields.tm_sec, &consumed);
     if (matched != 6 || consumed == 0 || !Trim(text + consumed).empty())
         throw Plist::Error("Plist::Date::set() date invalid");
     const std::tm wanted = fields;

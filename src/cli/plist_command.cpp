@@ -61,7 +61,8 @@ int RunPlistCommand(const CommandArgs& args, std::ostream& out, std::ostream& er
         err << "tarvenix plist: cannot read " << path << ": " << std::strerror(errno) << '\n';
         return 1;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
     if (file.bad()) {
         err << "tarvenix plist: cannot read " << path << '\n';
         return 1;

@@ -101,19 +101,15 @@ Json::Value PlistToJson(const PlistValue& value) {
         case PlistValue::Kind::String:
             if (IsValidUtf8(value.string())) return Json::Value(value.string());
             return Tagged("$data", Base64Encode(value.string()));
-        case PlistValue::Kind::Integer:
-            return Json::Value(Json::Int64{value.integer()});
-        case PlistValue::Kind::Real:
-            return Json::Value(value.real());
-        case PlistValue::Kind::Boolean:
-            return Json::Value(value.boolean());
+        case PlistValue::Kind::Integer: return Json::Value(Json::Int64{value.integer()});
+        case PlistValue::Kind::Real: return Json::Value(value.real());
+        case PlistValue::Kind::Boolean: return Json::Value(value.boolean());
         case PlistValue::Kind::Data: {
             const PlistValue::Data& bytes = value.data();
             return Tagged("$data", Base64Encode(std::string_view(
                                        reinterpret_cast<const char*>(bytes.data()), bytes.size())));
         }
-        case PlistValue::Kind::Date:
-            return Tagged("$date", Json::Int64{value.date().seconds});
+        case PlistValue::Kind::Date: return Tagged("$date", Json::Int64{value.date().seconds});
     }
     return Json::Value();
 }

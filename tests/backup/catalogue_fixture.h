@@ -1,5 +1,5 @@
 // Helpers for the catalogue tests: Info.plist files as a device backup writes
-// them, and scoped changes of the time zone and the environment.
+// them.
 #pragma once
 
 #include <sys/stat.h>
@@ -8,11 +8,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <map>
-#include <optional>
 #include <string>
 
 #include "backup/plist_value.h"
+#include "env_override.h"
 #include "plist_writer.h"
 
 namespace catalogue_test {
@@ -82,34 +81,6 @@ inline void MakeBackup(const std::string& folder, const std::string& infoPlist, 
     if (padding) WriteFile(folder + "/Manifest.db", std::string(padding, 'm'));
 }
 
-// Environment changes for one test, undone at the end.
-class EnvOverride {
-public:
-    EnvOverride() = default;
-    EnvOverride(const EnvOverride&) = delete;
-    EnvOverride& operator=(const EnvOverride&) = delete;
-    void Set(const char* name, const std::string& value) {
-        Remember(name);
-        setenv(name, value.c_str(), 1);
-        if (std::string(name) == "TZ") tzset();
-    }
-    ~EnvOverride() {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-        tzset();
-    }
-
-private:
-    void Remember(const char* name) {
-        if (saved_.count(name)) return;
-        const char* old = std::getenv(name);
-        saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    std::map<std::string, std::optional<std::string>> saved_;
-};
+using ::EnvOverride;
 
 }  // namespace catalogue_test

@@ -112,8 +112,8 @@ struct DecodeCase {
 TEST(PlistReader, DecodesBinaryObjects) {
     const std::string twentyChars = "abcdefghijklmnopqrst";
     const std::vector<DecodeCase> cases = {
-        {"top object names the root", Bplist({B({0x10, 1}), B({0x10, 2}), B({0x10, 3}), B({0x10, 4})}, 3),
-         PlistValue(4)},
+        {"top object names the root",
+         Bplist({B({0x10, 1}), B({0x10, 2}), B({0x10, 3}), B({0x10, 4})}, 3), PlistValue(4)},
         {"1-byte integer is unsigned", Bplist({B({0x10, 0xFF})}, 0), PlistValue(255)},
         {"2-byte integer is unsigned", Bplist({B({0x11, 0xFF, 0xFE})}, 0), PlistValue(65534)},
         {"4-byte integer is unsigned", Bplist({B({0x12, 0xFF, 0xFF, 0xFF, 0xFF})}, 0),
@@ -128,8 +128,9 @@ TEST(PlistReader, DecodesBinaryObjects) {
          PlistValue(-3.141592653589793)},
         {"date 0.0 is 2001-01-01 UTC", Bplist({B({0x33, 0, 0, 0, 0, 0, 0, 0, 0})}, 0),
          PlistValue(Plist::Date{978307200})},
-        {"date truncates toward zero", Bplist({B({0x33, 0xBF, 0xE0, 0, 0, 0, 0, 0, 0})}, 0),
-         PlistValue(Plist::Date{978307199})},
+        {"date before 1970 truncates toward zero (-1.5 s)",
+         Bplist({B({0x33, 0xC1, 0xCD, 0x27, 0xE4, 0x40, 0xC0, 0x00, 0x00})}, 0),
+         PlistValue(Plist::Date{-1})},
         {"false and true", Bplist({B({0xA2, 1, 2}), B({0x08}), B({0x09})}, 0),
          PlistValue(PlistValue::Array{false, true})},
         {"data", Bplist({B({0x43, 0, 0xFF, 7})}, 0), PlistValue(PlistValue::Data{0, 0xFF, 7})},
@@ -141,7 +142,7 @@ TEST(PlistReader, DecodesBinaryObjects) {
          Bplist({B({0x63, 0x00, 0xE9, 0xD8, 0x3D, 0xDE, 0x00})}, 0),
          PlistValue("\xC3\xA9\xF0\x9F\x98\x80")},
         {"lone surrogate becomes U+FFFD", Bplist({B({0x62, 0xDC, 0x00, 0x00, 0x41})}, 0),
-         PlistValue("\xEF\xBF\xBD" "A")},
+         PlistValue(B({0xEF, 0xBF, 0xBD, 'A'}))},
         {"UID is a string of its n+1 bytes", Bplist({B({0x81, 0x01, 0x02})}, 0),
          PlistValue(B({1, 2}))},
         {"duplicate key keeps the later value",
@@ -171,8 +172,10 @@ TEST(PlistReader, ReportsEachFailure) {
     const std::vector<ErrorCase> cases = {
         {"empty", "", "Plist: Empty plist data"},
         {"short text is XML", "abc", "Plist: XML parsed with error No document element found"},
-        {"null marker", Bplist({B({0x00})}, 0), "Plist: null byte encountered, unsure how to parse"},
-        {"fill marker", Bplist({B({0x0F})}, 0), "Plist: fill byte encountered, unsure how to parse"},
+        {"null marker", Bplist({B({0x00})}, 0),
+         "Plist: null byte encountered, unsure how to parse"},
+        {"fill marker", Bplist({B({0x0F})}, 0),
+         "Plist: fill byte encountered, unsure how to parse"},
         {"unknown simple marker", Bplist({B({0x0C})}, 0), "Plist: unknown header 12"},
         {"kind 0x7", Bplist({B({0x70})}, 0), "This type is not supported"},
         {"kind 0xC", Bplist({B({0xC0})}, 0), "This type is not supported"},
@@ -197,20 +200,25 @@ TEST(PlistReader, ReportsEachFailure) {
          "Plist: top object out of range"},
         {"object offset inside the table", Patched(Bplist({B({0x10, 1})}, 0), 10, B({10})),
          "Plist: object offset outside the object area"},
-        {"reference past the count", Bplist({B({0xA1, 5})}, 0), "Plist: object reference out of range"},
-        {"truncated integer", Bplist({B({0x13, 1, 2})}, 0), "Plist: object runs past the object area"},
+        {"reference past the count", Bplist({B({0xA1, 5})}, 0),
+         "Plist: object reference out of range"},
+        {"truncated integer", Bplist({B({0x13, 1, 2})}, 0),
+         "Plist: object runs past the object area"},
         {"string count past the data", Bplist({B({0x5F, 0x12, 0x7F, 0, 0, 0}) + "ab"}, 0),
          "Plist: object runs past the object area"},
-        {"negative count", Bplist({B({0x4F, 0x13, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})}, 0),
+        {"negative count",
+         Bplist({B({0x4F, 0x13, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})}, 0),
          "Plist: object runs past the object area"},
         {"dictionary count overflows the reference bytes",
-         WithTrailerField(Bplist({B({0xDF, 0x13, 0x40, 0, 0, 0, 0, 0, 0, 0})}, 0), kRefSizeField, 8, 1),
+         WithTrailerField(Bplist({B({0xDF, 0x13, 0x40, 0, 0, 0, 0, 0, 0, 0})}, 0), kRefSizeField, 8,
+                          1),
          "Plist: object runs past the object area"},
         {"count without an integer marker", Bplist({B({0x5F, 0x51, 'a'})}, 0),
          "Plist: count is not an integer"},
         {"integer of 32 bytes", Bplist({B({0x15, 0})}, 0), "Plist: integer size not supported"},
         {"real of 2 bytes", Bplist({B({0x21, 0, 0})}, 0), "Plist: real size not supported"},
-        {"date NaN", Bplist({B({0x33, 0x7F, 0xF8, 0, 0, 0, 0, 0, 0})}, 0), "Plist: date out of range"},
+        {"date NaN", Bplist({B({0x33, 0x7F, 0xF8, 0, 0, 0, 0, 0, 0})}, 0),
+         "Plist: date out of range"},
         {"array holding itself", Bplist({B({0xA1, 0})}, 0), "Plist: reference cycle at object 0"},
         {"cycle through a dictionary", Bplist({B({0xA1, 1}), B({0xD1, 2, 0}), B({0x51, 'k'})}, 0),
          "Plist: reference cycle at object 0"},
@@ -239,7 +247,8 @@ TEST(PlistReader, ReportsEachFailure) {
         {"XML Base64", "<plist><data>AA*A</data></plist>", "Plist: XML data is not valid Base64"},
         {"XML not closed", "<plist><dict>", "Plist: XML parsed with error Start-end tags mismatch"},
         {"XML without plist", "<dict/>", "Plist: XML has no plist element"},
-        {"XML nesting too deep", "<plist>" + Repeat("<array>", 1000) + Repeat("</array>", 1000) + "</plist>",
+        {"XML nesting too deep",
+         "<plist>" + Repeat("<array>", 1000) + Repeat("</array>", 1000) + "</plist>",
          "Plist: nesting too deep"},
     };
     for (const ErrorCase& c : cases) {
@@ -312,8 +321,10 @@ TEST(PlistReader, XmlDateIsUtcInAnyTimeZone) {
         SCOPED_TRACE(zone);
         setenv("TZ", zone, 1);
         tzset();
-        EXPECT_EQ(Read("<plist><date>2001-01-01T00:00:00Z</date></plist>").date().seconds, 978307200);
-        EXPECT_EQ(Read("<plist><date>2016-07-01T12:00:00Z</date></plist>").date().seconds, 1467374400);
+        EXPECT_EQ(Read("<plist><date>2001-01-01T00:00:00Z</date></plist>").date().seconds,
+                  978307200);
+        EXPECT_EQ(Read("<plist><date>2016-07-01T12:00:00Z</date></plist>").date().seconds,
+                  1467374400);
     }
     if (saved)
         setenv("TZ", savedZone.c_str(), 1);
@@ -358,7 +369,8 @@ TEST(PlistReader, RoundTripsRichTreeThroughBothForms) {
         {"date", Plist::Date{1500000000}},
         {"before 2001", Plist::Date{86400}},
         {"many", many},
-        {"nested", Dict({{"inner", PlistValue::Array{Dict({}), PlistValue::Array{}, "same", "same"}}})},
+        {"nested",
+         Dict({{"inner", PlistValue::Array{Dict({}), PlistValue::Array{}, "same", "same"}}})},
     }));
     EXPECT_EQ(Read(WriteXmlPlist(root)), root);
     const std::string binary = WriteBinaryPlist(root);
@@ -395,8 +407,9 @@ TEST(PlistReader, ReadsKeyedFileArchive) {
     EXPECT_EQ(file.find("RelativePath")->string(), B({2}));
     EXPECT_EQ(file.find("$class")->string(), B({3}));
     EXPECT_EQ(objects[2].string(), "Library/SMS/sms.db");
-    EXPECT_EQ(objects[3], PlistValue(Dict({{"$classname", "MBFile"},
-                                           {"$classes", PlistValue::Array{"MBFile", "NSObject"}}})));
+    EXPECT_EQ(objects[3],
+              PlistValue(Dict({{"$classname", "MBFile"},
+                               {"$classes", PlistValue::Array{"MBFile", "NSObject"}}})));
     // Real UID objects, not integers: marker 0x80 with one byte.
     EXPECT_NE(blob.find(B({0x80, 0x02})), std::string::npos);
 }

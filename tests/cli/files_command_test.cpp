@@ -1,29 +1,18 @@
 // tarvenix files: JSON Lines of the stored files, one clear line for errors.
 #include <gtest/gtest.h>
 
-#include <json/reader.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "backup_builder.h"
 #include "cli/commands.h"
+#include "command_output.h"
 #include "temp_folder.h"
 
 namespace {
 
-struct CommandRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-CommandRun Files(const CommandArgs& args) {
-    std::ostringstream out, err;
-    const int code = RunFilesCommand(args, out, err);
-    return {code, out.str(), err.str()};
-}
+CommandOutput Files(const CommandArgs& args) { return RunSubcommand(RunFilesCommand, args); }
 
 TEST(FilesCommand, ListsMatchingFilesAsJsonLines) {
     TempFolder folder;
@@ -32,18 +21,10 @@ TEST(FilesCommand, ListsMatchingFilesAsJsonLines) {
     builder.AddFile("HomeDomain", "Library/CallHistoryDB/CallHistory.storedata", "calls");
     builder.Finish();
 
-    const CommandRun run = Files({folder.Sub("backup"), "--domain", "HomeDomain", "--path", "/sms.db",
+    const CommandOutput run = Files({folder.Sub("backup"), "--domain", "HomeDomain", "--path", "/sms.db",
                            "--details", "--json"});
     ASSERT_EQ(run.code, 0) << run.err;
-    std::istringstream lines(run.out);
-    std::string line;
-    std::vector<Json::Value> rows;
-    while (std::getline(lines, line)) {
-        Json::Value row;
-        std::istringstream in(line);
-        ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &row, nullptr)) << line;
-        rows.push_back(row);
-    }
+    const std::vector<Json::Value> rows = ParseJsonLines(run.out);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["file_id"].asString(), "3d0d7e5fb2ce288813306e4d4636395e047a3d28");
     EXPECT_EQ(rows[0]["domain"].asString(), "HomeDomain");
@@ -72,7 +53,7 @@ TEST(FilesCommand, ErrorsAreOneLineWithTheirExitCode) {
         {{folder.Sub("oldbroken")}, 1},
     };
     for (const auto& [args, code] : cases) {
-        const CommandRun run = Files(args);
+        const CommandOutput run = Files(args);
         EXPECT_EQ(run.code, code) << run.err;
         EXPECT_TRUE(run.out.empty());
         ASSERT_FALSE(run.err.empty());

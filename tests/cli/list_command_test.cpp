@@ -10,6 +10,7 @@
 
 #include "../backup/catalogue_fixture.h"
 #include "cli/commands.h"
+#include "command_output.h"
 #include "platform/ini_file.h"
 #include "temp_folder.h"
 
@@ -21,37 +22,7 @@ using catalogue_test::InfoPlistBinary;
 using catalogue_test::InfoPlistXml;
 using catalogue_test::MakeBackup;
 
-struct ListRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-ListRun List(const CommandArgs& args) {
-    std::ostringstream out, err;
-    const int code = RunListCommand(args, out, err);
-    return {code, out.str(), err.str()};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
-
-std::vector<Json::Value> JsonLines(const std::string& text) {
-    std::vector<Json::Value> rows;
-    for (const std::string& line : Lines(text)) {
-        Json::Value row;
-        Json::CharReaderBuilder builder;
-        std::string errors;
-        std::istringstream stream(line);
-        EXPECT_TRUE(Json::parseFromStream(builder, stream, &row, &errors)) << line << ": " << errors;
-        rows.push_back(row);
-    }
-    return rows;
-}
+CommandOutput List(const CommandArgs& args) { return RunSubcommand(RunListCommand, args); }
 
 class ListCommandTest : public ::testing::Test {
 protected:
@@ -73,10 +44,10 @@ TEST_F(ListCommandTest, JsonLinesDescribeEachBackup) {
     MakeBackup(root + "/cccc", "<plist><dict></dict></plist>");
     mkdir((root + "/dddd").c_str(), 0755);  // no Info.plist: not a backup
 
-    const ListRun run = List({"--root", root, "--json"});
+    const CommandOutput run = List({"--root", root, "--json"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const std::vector<Json::Value> rows = JsonLines(run.out);
+    const std::vector<Json::Value> rows = ParseJsonLines(run.out);
     ASSERT_EQ(rows.size(), 3u) << run.out;
 
     const Json::Value& first = rows[0];
@@ -113,9 +84,9 @@ TEST_F(ListCommandTest, PlainLinesAndSeveralRoots) {
     const std::string bare = "<key>Device Name</key><string>Bare\tName\n</string>";
     MakeBackup(temp_.Sub("two/y"), bare);
 
-    const ListRun run = List({"--root", temp_.Sub("two"), "--root=" + temp_.Sub("one")});
+    const CommandOutput run = List({"--root", temp_.Sub("two"), "--root=" + temp_.Sub("one")});
     ASSERT_EQ(run.code, 0) << run.err;
-    const std::vector<std::string> lines = Lines(run.out);
+    const std::vector<std::string> lines = SplitLines(run.out);
     ASSERT_EQ(lines.size(), 2u) << run.out;
     // Roots in the order given.
     EXPECT_EQ(lines[0], "Bare Name \t-\t-\t-\t" + std::to_string(bare.size()) + " B\t" + temp_.Sub("two/y"));
@@ -125,7 +96,7 @@ TEST_F(ListCommandTest, PlainLinesAndSeveralRoots) {
 
 TEST_F(ListCommandTest, NoBackupsNoLines) {
     for (const CommandArgs& args : {CommandArgs{"--root", temp_.path()}, CommandArgs{"--root", temp_.Sub("none"), "--json"}}) {
-        const ListRun run = List(args);
+        const CommandOutput run = List(args);
         EXPECT_EQ(run.code, 0);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "");
@@ -135,10 +106,10 @@ TEST_F(ListCommandTest, NoBackupsNoLines) {
 TEST_F(ListCommandTest, UsageErrorsExitTwoWithOneLine) {
     const CommandArgs cases[] = {{"--root"}, {"--json", "--root"}, {"--root", ""}, {"--bogus"}, {"stray"}, {"--root="}};
     for (const CommandArgs& args : cases) {
-        const ListRun run = List(args);
+        const CommandOutput run = List(args);
         EXPECT_EQ(run.code, 2) << args.size();
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+        EXPECT_EQ(SplitLines(run.err).size(), 1u) << run.err;
     }
 }
 
@@ -158,10 +129,10 @@ TEST_F(ListCommandTest, DefaultPlacesComeFromTheSettings) {
         mkdir(part.c_str(), 0755);
     MakeBackup(system + "/synced", InfoPlistXml(Facts{}));
 
-    const ListRun run = List({"--json"});
+    const CommandOutput run = List({"--json"});
     ASSERT_EQ(run.code, 0) << run.err;
     std::vector<std::string> ours;
-    for (const Json::Value& row : JsonLines(run.out)) {
+    for (const Json::Value& row : ParseJsonLines(run.out)) {
         const std::string folder = row["folder"].asString();
         if (folder.compare(0, temp_.path().size(), temp_.path()) == 0) ours.push_back(folder);
     }

@@ -38,7 +38,7 @@ Json::Value ParseJson(const std::string& text) {
     Json::Value value;
     std::string errors;
     EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors))
-        << errors << "\n" << text;
+        << errors << " in: " << text;
     return value;
 }
 
@@ -105,7 +105,8 @@ TEST_F(PlistCommand, WritesBytesThatAreNotUtf8AsData) {
 
 TEST_F(PlistCommand, FailsWithOneLineAndExitCode) {
     WriteFile(folder.Sub("empty"), "");
-    WriteFile(folder.Sub("null.bplist"), WriteBinaryPlist(PlistValue(false)).replace(8, 1, "\0", 1));
+    WriteFile(folder.Sub("null.bplist"),
+              WriteBinaryPlist(PlistValue(false)).replace(8, 1, "\0", 1));
     WriteFile(folder.Sub("bad.xml"), "<plist><dict><key>line\nbreak</key></dict></plist>");
     WriteFile(folder.Sub("ok.plist"), WriteXmlPlist(PlistValue(true)));
     struct Case {
@@ -116,13 +117,18 @@ TEST_F(PlistCommand, FailsWithOneLineAndExitCode) {
     const Case cases[] = {
         {{}, 2, "usage: tarvenix plist FILE [--json]\n"},
         {{"--json"}, 2, "usage: tarvenix plist FILE [--json]\n"},
-        {{folder.Sub("ok.plist"), folder.Sub("ok.plist")}, 2, "usage: tarvenix plist FILE [--json]\n"},
+        {{folder.Sub("ok.plist"), folder.Sub("ok.plist")},
+         2,
+         "usage: tarvenix plist FILE [--json]\n"},
         {{folder.Sub("ok.plist"), "--pretty"}, 2, "tarvenix plist: unknown option '--pretty'..."},
-        {{folder.Sub("missing")}, 1, "tarvenix plist: cannot read " + folder.Sub("missing") + ": ..."},
+        {{folder.Sub("missing")},
+         1,
+         "tarvenix plist: cannot read " + folder.Sub("missing") + ": ..."},
         {{folder.path()}, 1, "tarvenix plist: cannot read " + folder.path() + ": is a folder\n"},
         {{folder.Sub("empty")}, 1, "Plist: Empty plist data\n"},
         {{folder.Sub("null.bplist")}, 1, "Plist: null byte encountered, unsure how to parse\n"},
-        {{folder.Sub("bad.xml")}, 1,
+        {{folder.Sub("bad.xml")},
+         1,
          "Plist: XML dictionary value expected for key line breakbut not found\n"},
     };
     for (const Case& c : cases) {

@@ -7,39 +7,12 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <map>
-#include <optional>
 #include <string>
 
+#include "env_override.h"
 #include "platform/path_util.h"
 
 namespace {
-
-// Sets environment variables for one test and puts them back afterwards.
-class EnvOverride {
-public:
-    void Set(const char* name, const char* value) {
-        if (!saved_.count(name)) {
-            const char* old = std::getenv(name);
-            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvOverride() {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
 
 TEST(KnownFolders, FollowTheXdgVariables) {
     EnvOverride env;

@@ -83,15 +83,12 @@ void WriteXmlValue(const PlistValue& value, const std::string& indent, std::stri
         case PlistValue::Kind::Real:
             out += "<real>" + FormatReal(value.real()) + "</real>\n";
             return;
-        case PlistValue::Kind::Boolean:
-            out += value.boolean() ? "<true/>\n" : "<false/>\n";
-            return;
+        case PlistValue::Kind::Boolean: out += value.boolean() ? "<true/>\n" : "<false/>\n"; return;
         case PlistValue::Kind::Data: {
             // Wrapped like real files, so readers must skip the line breaks.
             const std::string text = Base64(value.data());
             out += "<data>\n";
-            for (size_t i = 0; i < text.size(); i += 68)
-                out += indent + text.substr(i, 68) + "\n";
+            for (size_t i = 0; i < text.size(); i += 68) out += indent + text.substr(i, 68) + "\n";
             out += indent + "</data>\n";
             return;
         }
@@ -204,17 +201,14 @@ public:
                 for (const PlistValue& item : value.array()) items.push_back(Value(item));
                 return Array(std::move(items));
             }
-            case PlistValue::Kind::String:
-                return String(value.string());
-            case PlistValue::Kind::Integer:
-                return Integer(value.integer());
-            case PlistValue::Kind::Real:
-                return Scalar(EncodeDouble('\x23', value.real()));
-            case PlistValue::Kind::Boolean:
-                return Scalar(value.boolean() ? "\x09" : "\x08");
+            case PlistValue::Kind::String: return String(value.string());
+            case PlistValue::Kind::Integer: return Integer(value.integer());
+            case PlistValue::Kind::Real: return Scalar(EncodeDouble('\x23', value.real()));
+            case PlistValue::Kind::Boolean: return Scalar(value.boolean() ? "\x09" : "\x08");
             case PlistValue::Kind::Data: {
                 const PlistValue::Data& bytes = value.data();
-                return Scalar(EncodeHead(0x4, bytes.size()) + std::string(bytes.begin(), bytes.end()));
+                return Scalar(EncodeHead(0x4, bytes.size()) +
+                              std::string(bytes.begin(), bytes.end()));
             }
             case PlistValue::Kind::Date:
                 return Scalar(EncodeDouble(
@@ -246,7 +240,7 @@ public:
 
 private:
     struct Object {
-        std::string head;         // marker, count and any inline content
+        std::string head;          // marker, count and any inline content
         std::vector<size_t> refs;  // object numbers written after the head
     };
 
@@ -304,7 +298,8 @@ std::string WriteMbFileArchive(const MbFileFields& fields) {
         {b.String("LastStatusChange"), b.Integer(fields.lastStatusChange)},
         {b.String("Size"), b.Integer(fields.size)},
         {b.String("Mode"), b.Integer(fields.mode)},
-        {b.String("InodeNumber"), b.Integer(int64_t{1000} + static_cast<int64_t>(fields.relativePath.size()))},
+        {b.String("InodeNumber"),
+         b.Integer(int64_t{1000} + static_cast<int64_t>(fields.relativePath.size()))},
         {b.String("UserID"), b.Integer(kMobileUserId)},
         {b.String("GroupID"), b.Integer(kMobileUserId)},
         {b.String("ProtectionClass"), b.Integer(3)},
