@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text_codec.h"
+
 namespace {
 
 constexpr size_t kHeaderSize = 8;
@@ -47,24 +49,6 @@ uint64_t ReadBigEndian(const uint8_t* p, size_t width) {
     return value;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // A lone surrogate becomes U+FFFD rather than failing the whole list.
 std::string Utf16BigEndianToUtf8(const uint8_t* p, size_t units) {
     std::string out;
@@ -74,12 +58,12 @@ std::string Utf16BigEndianToUtf8(const uint8_t* p, size_t units) {
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
             uint32_t low = static_cast<uint32_t>(ReadBigEndian(p + 2 * (i + 1), 2));
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                platform::AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 ++i;
                 continue;
             }
         }
-        AppendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit);
+        platform::AppendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit);
     }
     return out;
 }

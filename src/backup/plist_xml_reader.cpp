@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/base64.h"
+
 namespace {
 
 // Same limit as the binary form; keeps recursion well inside the stack.
@@ -39,39 +41,10 @@ T ParseNumber(const char* text, const char* kindName) {
     return value;
 }
 
-int Base64Digit(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
-// Whitespace anywhere is ignored; padding is optional but ends the text.
 PlistValue::Data DecodeBase64(const char* text) {
-    PlistValue::Data out;
-    uint32_t bits = 0;
-    int bitCount = 0;
-    bool padding = false;
-    for (const char* p = text; *p; ++p) {
-        const char c = *p;
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-        if (c == '=') {
-            padding = true;
-            continue;
-        }
-        const int digit = Base64Digit(c);
-        if (digit < 0 || padding) throw Plist::Error("Plist: XML data is not valid Base64");
-        bits = (bits << 6) | static_cast<uint32_t>(digit);
-        bitCount += 6;
-        if (bitCount >= 8) {
-            bitCount -= 8;
-            out.push_back(static_cast<uint8_t>(bits >> bitCount));
-            bits &= (1u << bitCount) - 1;
-        }
-    }
-    return out;
+    std::optional<PlistValue::Data> bytes = platform::Base64Decode(text);
+    if (!bytes) throw Plist::Error("Plist: XML data is not valid Base64");
+    return std::move(*bytes);
 }
 
 Plist::Date ParseDate(const char* text) {

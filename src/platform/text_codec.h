@@ -26,5 +26,9 @@ std::string AnsiCharset();
 void SetAnsiCharset(const std::string& charset);
 
 bool IsValidUtf8(std::string_view bytes);
+// Appends one character; a surrogate or a value past U+10FFFF becomes U+FFFD.
+void AppendUtf8(std::string& out, char32_t c);
+// Well-formed UTF-8: every ill-formed sequence becomes U+FFFD.
+std::string SanitizeUtf8(std::string_view utf8);
 
 }  // namespace platform

@@ -9,23 +9,13 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "command_output.h"
 #include "plist_writer.h"
 #include "temp_folder.h"
 
 namespace {
 
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunPlist(const CommandArgs& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RunPlistCommand(args, out, err);
-    return {code, out.str(), err.str()};
-}
+CommandOutput RunPlist(const CommandArgs& args) { return RunSubcommand(RunPlistCommand, args); }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -72,13 +62,13 @@ TEST_F(PlistCommand, PrintsBothFormsAsTheSameJson) {
     WriteFile(folder.Sub("text.plist"), WriteXmlPlist(root));
     for (const char* name : {"binary.plist", "text.plist"}) {
         SCOPED_TRACE(name);
-        const Outcome pretty = RunPlist({folder.Sub(name)});
+        const CommandOutput pretty = RunPlist({folder.Sub(name)});
         EXPECT_EQ(pretty.code, 0);
         EXPECT_EQ(pretty.err, "");
         EXPECT_GT(LineCount(pretty.out), 8u);
         EXPECT_EQ(ParseJson(pretty.out), expected);
 
-        const Outcome compact = RunPlist({"--json", folder.Sub(name)});
+        const CommandOutput compact = RunPlist({"--json", folder.Sub(name)});
         EXPECT_EQ(compact.code, 0);
         EXPECT_EQ(LineCount(compact.out), 1u);
         EXPECT_EQ(compact.out.back(), '\n');
@@ -98,7 +88,7 @@ TEST_F(PlistCommand, WritesBytesThatAreNotUtf8AsData) {
 
     WriteFile(folder.Sub("latin1.plist"),
               "<plist><dict><key>k\xFF</key><string>\xE9\x41</string></dict></plist>");
-    const Outcome run = RunPlist({folder.Sub("latin1.plist")});
+    const CommandOutput run = RunPlist({folder.Sub("latin1.plist")});
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(ParseJson(run.out), ParseJson(R"({"k\uFFFD": {"$data": "6UE="}})"));
 }
@@ -133,7 +123,7 @@ TEST_F(PlistCommand, FailsWithOneLineAndExitCode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
-        const Outcome run = RunPlist(c.args);
+        const CommandOutput run = RunPlist(c.args);
         EXPECT_EQ(run.code, c.code);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(LineCount(run.err), 1u) << run.err;

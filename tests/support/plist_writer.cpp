@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base64.h"
+
 namespace {
 
 constexpr int64_t kCocoaEpochUnixSeconds = 978307200;
@@ -23,22 +25,6 @@ std::string Escape(const std::string& text) {
             case '>': out += "&gt;"; break;
             default: out += c;
         }
-    }
-    return out;
-}
-
-std::string Base64(const PlistValue::Data& bytes) {
-    static const char kDigits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        uint32_t group = uint32_t{bytes[i]} << 16;
-        if (i + 1 < bytes.size()) group |= uint32_t{bytes[i + 1]} << 8;
-        if (i + 2 < bytes.size()) group |= bytes[i + 2];
-        out += kDigits[(group >> 18) & 63];
-        out += kDigits[(group >> 12) & 63];
-        out += i + 1 < bytes.size() ? kDigits[(group >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? kDigits[group & 63] : '=';
     }
     return out;
 }
@@ -86,7 +72,7 @@ void WriteXmlValue(const PlistValue& value, const std::string& indent, std::stri
         case PlistValue::Kind::Boolean: out += value.boolean() ? "<true/>\n" : "<false/>\n"; return;
         case PlistValue::Kind::Data: {
             // Wrapped like real files, so readers must skip the line breaks.
-            const std::string text = Base64(value.data());
+            const std::string text = platform::Base64Encode(value.data());
             out += "<data>\n";
             for (size_t i = 0; i < text.size(); i += 68) out += indent + text.substr(i, 68) + "\n";
             out += indent + "</data>\n";
