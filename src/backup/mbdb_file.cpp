@@ -1,5 +1,6 @@
 #include "backup/mbdb_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -9,6 +10,7 @@
 namespace {
 
 constexpr uint16_t kAbsentLength = 0xFFFF;
+constexpr size_t kSizingSample = 1024;
 
 // A cursor over the file image; every read checks the remaining length.
 class ByteReader {
@@ -124,6 +126,12 @@ MbdbParseResult ParseMbdb(const uint8_t* data, size_t size, std::ostream* messag
                 break;
             }
             result.records.push_back(std::move(record));
+            // Once the typical record size is known, room for the rest is
+            // made in one step instead of by repeated doubling and moving.
+            if (result.records.size() == kSizingSample) {
+                const size_t average = (reader.position() - sizeof kMbdbMagic) / kSizingSample;
+                result.records.reserve(size / std::max<size_t>(average, 1) + kSizingSample);
+            }
         }
     } catch (const std::bad_alloc&) {
         Say(messages, "Allocation records Error!!\n");
