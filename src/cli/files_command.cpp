@@ -96,11 +96,12 @@ int RunFilesCommand(const CommandArgs& args, std::ostream& out, std::ostream& er
     for (const auto& item : records) {
         const auto& file = static_cast<const DBITEM_FileList&>(*item);
         const std::string relativePath = platform::WideToUtf8(file.relativePath);
-        const std::string storedPath = platform::AnsiToUtf8(platform::WideToAnsi(file.storedPath));
+        const std::string storedPath = platform::WideToUtf8(file.storedPath);
         if (options.json) {
             Json::Value line(Json::objectValue);
-            line["file_id"] = file.fileId;
-            line["domain"] = file.domain;
+            // Ids and domains are data of the manifest: JSON wants valid UTF-8.
+            line["file_id"] = platform::AnsiToUtf8(file.fileId);  // a path in a plain folder
+            line["domain"] = platform::SanitizeUtf8(file.domain);
             line["relative_path"] = relativePath;
             line["stored_path"] = storedPath;
             line["size"] = Json::Int64(file.size);

@@ -38,9 +38,6 @@ std::string TimeText(const BackupTime& time) {
     return text;
 }
 
-// JSON wants valid UTF-8; broken bytes become U+FFFD.
-std::string CleanUtf8(const std::string& text) { return platform::ConvertCharset(text, "UTF-8", "UTF-8"); }
-
 // A plain line stays one line: tabs and line breaks inside a field become
 // blanks, and an empty field shows as "-".
 std::string PlainField(const std::string& text) {
@@ -90,10 +87,10 @@ int RunListCommand(const CommandArgs& args, std::ostream& out, std::ostream& err
         if (json) {
             Json::Value line(Json::objectValue);
             line["folder"] = platform::AnsiToUtf8(row.folder);
-            line["device_name"] = CleanUtf8(row.deviceName);
+            line["device_name"] = platform::SanitizeUtf8(row.deviceName);
             line["last_backup"] = TimeText(row.lastBackup);
-            line["system_version"] = CleanUtf8(row.systemVersion);
-            line["model"] = CleanUtf8(row.model);
+            line["system_version"] = platform::SanitizeUtf8(row.systemVersion);
+            line["model"] = platform::SanitizeUtf8(row.model);
             line["size"] = sizes[i] >= 0 ? Json::Value(static_cast<Json::Int64>(sizes[i])) : Json::Value();
             line["size_text"] = sizeText;
             WriteJsonLine(out, line);
