@@ -31,8 +31,7 @@ bool DecodeFileDescription(const uint8_t* blob, size_t size, DBITEM_FileList& re
         TakeInteger(entries, "Size", record.size);
         break;
     }
-    const size_t slash = record.relativePath.rfind(L'/');
-    record.fileName = slash == std::wstring::npos ? record.relativePath : record.relativePath.substr(slash + 1);
+    record.SetFileNameFromPath();
     record.time = static_cast<double>(record.birth);
     return true;
 }

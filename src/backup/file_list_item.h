@@ -19,4 +19,10 @@ struct DBITEM_FileList : BaseItem {
     int64_t lastStatusChange = 0;
     int64_t birth = 0;
     int64_t size = 0;
+
+    // The file name is the relative path after its last "/".
+    void SetFileNameFromPath() {
+        const size_t slash = relativePath.rfind(L'/');
+        fileName = slash == std::wstring::npos ? relativePath : relativePath.substr(slash + 1);
+    }
 };

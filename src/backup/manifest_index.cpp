@@ -72,6 +72,7 @@ int CFileListDB::Open(const char* path, int) {
     const std::string sqliteManifest = platform::JoinPath(folder, "Manifest.db");
     if (platform::FileExists(sqliteManifest)) return CDbSqlite::Open(sqliteManifest.c_str(), kManifestSqlite);
 
+    Close();  // a manifest opened before may have been an SQLite one
     mode_ = platform::FileExists(platform::JoinPath(folder, "Manifest.mbdb")) ? kManifestMbdb
                                                                                : kManifestFolder;
     path_.clear();
@@ -116,8 +117,7 @@ bool CFileListDB::LookupMbdb(const std::string& domainPattern, const std::string
         file->lastStatusChange = entry.created;
         file->birth = entry.created;
         file->size = static_cast<int64_t>(entry.size);
-        const size_t slash = file->relativePath.rfind(L'/');
-        file->fileName = slash == std::wstring::npos ? file->relativePath : file->relativePath.substr(slash + 1);
+        file->SetFileNameFromPath();
         file->time = static_cast<double>(file->birth);
         records.push_back(std::move(file));
     }
@@ -173,8 +173,7 @@ bool CFileListDB::Collect(bool details, const std::string& pathPattern,
             file->relativePath = wide;
             file->storedPath = wide;
             file->size = hit.size;
-            const size_t slash = wide.rfind(L'/');
-            file->fileName = slash == std::wstring::npos ? wide : wide.substr(slash + 1);
+            file->SetFileNameFromPath();
             records.push_back(std::move(file));
             storedPaths.push_back(hit.path);
         }
