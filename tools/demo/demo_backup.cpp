@@ -1,7 +1,5 @@
 #include "demo/demo_backup.h"
 
-#include <sqlite3.h>
-
 #include <filesystem>
 
 #include "backup_builder.h"
