@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 
 #include "app_database.h"
 #include "backup/mbdb_file.h"
@@ -75,4 +76,105 @@ std::string MakeBenchMbdb(size_t bytes) {
         records.push_back(std::move(record));
     }
     return EncodeMbdb(records);
+}
+
+namespace {
+
+// Rows as the devices write them: most columns small integers or NULL, a few
+// texts, a GUID, the attributed body blob.
+class DeviceRows {
+public:
+    explicit DeviceRows(uint32_t seed) : random_(seed) {}
+
+    std::vector<FixtureValue> Message(int64_t n) {
+        const bool fromMe = Pick(2) == 0;
+        const int64_t date = 500000000 + n * 37;
+        std::string text = Sentence(5 + Pick(120));
+        // The attributed body: a typed stream around the text, a few hundred bytes.
+        static const std::string kStreamHead =
+            std::string("\x04\x0bstreamtyped\x81\xe8\x03\x84\x01@\x84\x84\x84\x12"
+                        "NSAttributedString\x00\x84\x84\x08NSObject\x00\x85\x92\x84\x84\x84"
+                        "\x08NSString\x01\x94\x84\x01+", 80) + std::string(100, '\x86');
+        std::string stream = kStreamHead + text + std::string(90, '\x92');
+        std::vector<uint8_t> body(stream.begin(), stream.end());
+        return {Guid(), text, static_cast<int64_t>(1 + Pick(300)), Pick(3) ? "iMessage" : "SMS",
+                "e:someone" + std::to_string(Pick(50)) + "@example.com", Guid(), date,
+                fromMe ? int64_t{0} : date + 60, date + 2, int64_t{1}, int64_t{1},
+                int64_t{fromMe}, int64_t{!fromMe}, int64_t{fromMe}, body, int64_t{10},
+                std::string("cn")};
+    }
+
+    std::vector<FixtureValue> Person(int64_t n) {
+        std::string first = Name(), last = Name();
+        return {first, last, int64_t{0}, static_cast<int64_t>(500000000 + n),
+                static_cast<int64_t>(500000100 + n), last + " " + first, first, last,
+                std::string(1, first[0]), Guid(), int64_t{0}, int64_t{-1}, int64_t{1}};
+    }
+
+private:
+    int64_t Pick(int64_t count) { return std::uniform_int_distribution<int64_t>(0, count - 1)(random_); }
+
+    std::string Guid() {
+        static const char kHex[] = "0123456789ABCDEF";
+        std::string guid;
+        for (int i = 0; i < 36; ++i)
+            guid += (i == 8 || i == 13 || i == 18 || i == 23) ? '-' : kHex[Pick(16)];
+        return guid;
+    }
+
+    std::string Name() {
+        static const char* const kNames[] = {"Li", "Wang", "Zhang", "Liu", "Chen", "Anna", "Mark",
+                                             "\xe6\x9d\x8e\xe9\x9b\xb7", "Sofia", "Yang"};
+        return kNames[Pick(10)];
+    }
+
+    std::string Sentence(int64_t length) {
+        static const char* const kWords[] = {"ok", "see you", "tomorrow", "at", "the", "station",
+                                             "\xe5\xa5\xbd\xe7\x9a\x84", "thanks", "call me", "when",
+                                             "you", "are", "free", "lunch?", "Under", "way"};
+        std::string sentence;
+        while (static_cast<int64_t>(sentence.size()) < length) sentence += std::string(kWords[Pick(16)]) + " ";
+        return sentence;
+    }
+
+    std::mt19937 random_;
+};
+
+const std::vector<std::string> kMessageColumns = {
+    "guid", "text", "handle_id", "service", "account", "account_guid", "date", "date_read",
+    "date_delivered", "is_delivered", "is_finished", "is_from_me", "is_read", "is_sent",
+    "attributedBody", "version", "country"};
+const std::vector<std::string> kPersonColumns = {
+    "First", "Last", "Kind", "CreationDate", "ModificationDate", "DisplayName", "FirstSort",
+    "LastSort", "FirstSortSection", "guid", "StoreID", "PersonLink", "IsPreferredName"};
+
+}  // namespace
+
+std::string EnsureBenchCarveDb(const std::string& folder, int megabytes) {
+    const std::string path = folder + "/carve.db";
+    if (std::filesystem::exists(path)) return path;
+    std::filesystem::create_directories(folder);
+    // The messages store of iOS 10 with the contacts table of the address book beside it.
+    AppDatabase db(path + ".part", "sms.sql");
+    std::string addressBook = LoadSchemaText("AddressBook.sql");
+    size_t from = addressBook.find("CREATE TABLE ABPerson");
+    db.Exec(addressBook.substr(from, addressBook.find(");", from) + 2 - from));
+
+    DeviceRows rows(256);
+    const uintmax_t target = static_cast<uintmax_t>(megabytes) << 20;
+    int64_t messages = 0, people = 0;
+    while (std::filesystem::file_size(path + ".part") < target) {
+        db.Exec("BEGIN;");
+        for (int i = 0; i < 3000; ++i) db.Insert("message", kMessageColumns, rows.Message(++messages));
+        for (int i = 0; i < 1000; ++i) db.Insert("ABPerson", kPersonColumns, rows.Person(++people));
+        db.Exec("COMMIT;");
+    }
+    // One row in twenty deleted, away from the tables' last pages.
+    db.Exec("BEGIN;");
+    db.Delete("message", "ROWID % 20 = 7 AND ROWID < " + std::to_string(messages * 9 / 10));
+    db.Delete("ABPerson", "ROWID % 20 = 7 AND ROWID < " + std::to_string(people * 9 / 10));
+    db.Exec("COMMIT;");
+    db.Close();
+    std::filesystem::rename(path + ".part", path);
+    return path;
 }

@@ -11,3 +11,8 @@ void EnsureBenchManifestDb(const std::string& folder, int rows);
 
 // An mbdb image of at least `bytes` bytes.
 std::string MakeBenchMbdb(size_t bytes);
+
+// Writes <folder>/carve.db of about `megabytes` MB unless it is already
+// there: the iOS 10 messages store and the address book's contacts table,
+// filled with device-like rows, one in twenty deleted. Returns its path.
+std::string EnsureBenchCarveDb(const std::string& folder, int megabytes);

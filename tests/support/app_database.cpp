@@ -40,7 +40,7 @@ AppDatabase::AppDatabase(const std::string& path, const std::string& schemaName,
     } else {
         Exec("PRAGMA journal_mode=MEMORY;");  // no journal file beside the fixture
     }
-    Exec(LoadSchemaText(schemaName));
+    if (!schemaName.empty()) Exec(LoadSchemaText(schemaName));
 }
 
 AppDatabase::~AppDatabase() { Close(); }

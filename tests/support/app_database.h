@@ -24,7 +24,8 @@ struct AppDatabaseOptions {
 
 class AppDatabase {
 public:
-    // Creates `path` (replacing an existing file) and runs the schema text.
+    // Creates `path` (replacing an existing file) and runs the schema text;
+    // an empty name leaves the tables to the caller.
     AppDatabase(const std::string& path, const std::string& schemaName,
                 const AppDatabaseOptions& options = {});
     ~AppDatabase();

@@ -1,0 +1,61 @@
+// Carve throughput over a 256 MB database, beside the floor a scan for the
+// anchor byte alone sets (memchr over the same image).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "bench_data.h"
+#include "carver/carve_deleted_rows.h"
+#include "platform/path_util.h"
+
+namespace {
+
+const std::string& BenchImage() {
+    static const std::string image = [] {
+        std::string folder = (std::filesystem::temp_directory_path() / "tarvenix-bench-carve").string();
+        std::string bytes;
+        platform::ReadWholeFile(EnsureBenchCarveDb(folder, 256), bytes);
+        return bytes;
+    }();
+    return image;
+}
+
+void CarveBench(benchmark::State& state, int schema) {
+    const std::string& image = BenchImage();
+    CarvedRowList rows;
+    for (auto _ : state) {
+        rows.clear();
+        CarveImage(reinterpret_cast<const uint8_t*>(image.data()), image.size(), {schema, 0, {}}, rows);
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image.size()));
+    state.counters["rows"] = static_cast<double>(rows.size());
+}
+
+void BM_CarveMessages(benchmark::State& state) { CarveBench(state, 8); }
+void BM_CarveContacts(benchmark::State& state) { CarveBench(state, 22); }
+
+// The floor: finding every anchor byte of the message schema and nothing else.
+void BM_MemchrAnchorScan(benchmark::State& state) {
+    const std::string& image = BenchImage();
+    size_t hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        const char* at = image.data();
+        const char* end = image.data() + image.size();
+        while ((at = static_cast<const char*>(std::memchr(at, 85, static_cast<size_t>(end - at))))) {
+            ++hits;
+            ++at;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image.size()));
+    state.counters["anchors"] = static_cast<double>(hits);
+}
+
+BENCHMARK(BM_MemchrAnchorScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CarveMessages)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CarveContacts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

@@ -1,0 +1,85 @@
+// Reads one candidate record out of a file image: the serial types of its
+// header checked column by column against the schema, then the values
+// decoded into a CarvedRow. The page scanners decide where candidates start;
+// this class decides whether a candidate is a record and what it holds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "carver/carve_schema.h"
+#include "carver/carved_row.h"
+
+// One scan's fixed inputs: the image, its page size and the sought table.
+struct CarveScanInput {
+    const uint8_t* image = nullptr;
+    size_t size = 0;
+    size_t pageSize = 0;
+    const CarveSchema* schema = nullptr;
+    int columnCount = 0;  // already resolved against the schema's default
+};
+
+// What became of the anchor a scanner offered.
+enum class AnchorOutcome {
+    kRejected,     // not a record: try the next byte of the window
+    kEmitted,      // a row was appended; `resume` says where the scan goes on
+    kMoveOn,       // no start found before the anchor: the scan goes on after it
+    kBadLength,    // schema 3: the length byte before the anchor is unusable
+};
+
+class CandidateParser {
+public:
+    CandidateParser(const CarveScanInput& input, CarvedRowList& out);
+
+    // Resets what lasts for one page (the call-layout switch).
+    void BeginPage();
+    // Bumped whenever page state changes; a scanner that remembers rejected
+    // anchors forgets them when this moves.
+    uint32_t stateGeneration() const { return stateGeneration_; }
+
+    bool IsAnchor(uint8_t byte) const { return anchorTable_[byte] != 0; }
+
+    // Schemas without anchors: whether position p is worth a parse.
+    bool IsTextTableCandidate(size_t p);
+
+    // Anchored schemas: the anchor byte at `anchor` met in the window that
+    // starts at `windowStart`.
+    AnchorOutcome TryAnchor(size_t windowStart, size_t anchor, size_t& resume);
+
+    // Parses a header whose first serial type (column `firstColumn`) lies at
+    // `start`; on success appends the row and sets `resume`.
+    bool ParseAt(size_t start, int firstColumn, size_t& resume);
+
+    const CarveScanInput& input() const { return in_; }
+
+private:
+    struct Slot {
+        uint64_t serialType;
+        uint64_t offset;  // in the data area
+        uint64_t length;
+    };
+
+    // Reads the varint at `pos`; returns its length, 0 when it runs past the
+    // image. Values of varints of 8 or more bytes are not kept (UINT64_MAX).
+    size_t ReadSerial(size_t pos, uint64_t& value);
+    // The start of a varint of at most three bytes that ends right before
+    // `end`, trying the longest first; SIZE_MAX when there is none.
+    size_t VarintEndingAt(size_t end, uint64_t* value) const;
+    bool Parse(size_t start, int firstColumn, int64_t column1Length, size_t& resume);
+    int64_t RowIdBefore(size_t start) const;
+    void Emit(size_t dataStart, int columns, int firstColumn, bool emptyLast, int64_t rowId);
+
+    CarveScanInput in_;
+    CarvedRowList& out_;
+    std::vector<ColumnRule> rules_;
+    std::vector<Slot> slots_;
+    uint8_t anchorTable_[256] = {};
+    int pageColumnCount_ = 0;
+    bool longCallLayout_ = false;
+    uint32_t stateGeneration_ = 0;
+    // The last run of high-bit bytes measured, so that runs of 0x80..0xFF
+    // bytes are walked once, not once per candidate inside them.
+    size_t runFrom_ = 0;
+    size_t runEnd_ = 0;
+};

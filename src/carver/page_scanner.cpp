@@ -1,0 +1,181 @@
+#include "carver/page_scanner.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr size_t kNone = std::numeric_limits<size_t>::max();
+constexpr size_t kFirstOffset = 14;  // past the largest page header
+constexpr size_t kTailMargin = 10;   // the scan stops this far before the page end
+
+// Where the scan goes after an emitted row: on, never back or in place.
+size_t After(size_t resume, size_t position) { return resume > position ? resume : position + 1; }
+
+class AnchorFinder {
+public:
+    AnchorFinder(const CandidateParser& parser, size_t last)
+        : parser_(parser), image_(parser.input().image), last_(last) {
+        const auto& anchors = parser.input().schema->anchors;
+        single_ = anchors.size() == 1 ? anchors[0] : -1;
+    }
+
+    // The first anchor byte in [from, last], or kNone.
+    size_t From(size_t from) const {
+        if (from > last_) return kNone;
+        if (single_ >= 0) {
+            const void* hit = std::memchr(image_ + from, single_, last_ + 1 - from);
+            return hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - image_) : kNone;
+        }
+        for (size_t q = from; q <= last_; ++q)
+            if (parser_.IsAnchor(image_[q])) return q;
+        return kNone;
+    }
+
+private:
+    const CandidateParser& parser_;
+    const uint8_t* image_;
+    size_t last_;
+    int single_;
+};
+
+void ScanTextTable(CandidateParser& parser, size_t position, size_t limit) {
+    const uint8_t* image = parser.input().image;
+    const int firstColumn = parser.input().schema->firstColumn;
+    while (position < limit) {
+        size_t resume = 0;
+        if (image[position] != 0 && parser.IsTextTableCandidate(position) &&
+            parser.ParseAt(position + 2, firstColumn, resume)) {
+            position = After(resume, position);
+            continue;
+        }
+        ++position;
+    }
+}
+
+// Calendar records: the parse starts at the window's first byte whenever the
+// window holds an anchor, so each position is parsed at most once.
+void ScanFromWindowStart(CandidateParser& parser, const AnchorFinder& anchors, size_t position,
+                         size_t limit, size_t window) {
+    const uint8_t* image = parser.input().image;
+    const int firstColumn = parser.input().schema->firstColumn;
+    while (position < limit) {
+        if (image[position] == 0) {
+            ++position;
+            continue;
+        }
+        size_t anchor = anchors.From(position);
+        if (anchor == kNone) return;
+        if (anchor > position + window - 1) {
+            position = anchor - window + 1;
+            continue;
+        }
+        size_t resume = 0;
+        position = parser.ParseAt(position, firstColumn, resume) ? After(resume, position) : position + 1;
+    }
+}
+
+// Schema 3 steers its window by the length byte before each anchor, so the
+// window is walked as written; only anchor-free stretches are skipped.
+void ScanLengthPrefixed(CandidateParser& parser, const AnchorFinder& anchors, size_t position,
+                        size_t limit, size_t window) {
+    const uint8_t* image = parser.input().image;
+    while (position < limit) {
+        if (image[position] == 0) {
+            ++position;
+            continue;
+        }
+        size_t anchor = anchors.From(position);
+        if (anchor == kNone) return;
+        if (anchor > position + window - 1) {
+            position = anchor - window + 1;
+            continue;
+        }
+        bool moved = false;
+        size_t q = position;
+        for (size_t step = 0; step < window && !moved; ++step, ++q) {
+            if (!parser.IsAnchor(image[q])) continue;
+            size_t resume = 0;
+            switch (parser.TryAnchor(position, q, resume)) {
+            case AnchorOutcome::kEmitted:
+                position = After(resume, position);
+                moved = true;
+                break;
+            case AnchorOutcome::kMoveOn:
+                position = q + 1;
+                moved = true;
+                break;
+            case AnchorOutcome::kBadLength:
+                q = position + 1;  // the window goes on at its third byte
+                break;
+            case AnchorOutcome::kRejected:
+                break;
+            }
+        }
+        if (!moved) ++position;
+    }
+}
+
+// Every other anchored schema. An anchor's outcome depends only on its
+// position and the page state, so an anchor rejected once is not parsed
+// again until the state changes, and the scan jumps from window to window.
+void ScanAnchored(CandidateParser& parser, const AnchorFinder& anchors, size_t position, size_t limit,
+                  size_t window) {
+    const uint8_t* image = parser.input().image;
+    size_t triedUpTo = position - 1;  // anchors at or below this were rejected
+    while (position < limit) {
+        if (image[position] == 0) {
+            ++position;
+            continue;
+        }
+        const size_t windowEnd = position + window - 1;
+        const uint32_t generation = parser.stateGeneration();
+        bool moved = false;
+        for (size_t q = anchors.From(std::max(position, triedUpTo + 1)); q != kNone && q <= windowEnd;
+             q = anchors.From(q + 1)) {
+            size_t resume = 0;
+            AnchorOutcome outcome = parser.TryAnchor(position, q, resume);
+            if (outcome == AnchorOutcome::kEmitted) {
+                position = After(resume, position);
+                moved = true;
+            } else if (outcome == AnchorOutcome::kMoveOn) {
+                position = q + 1;
+                moved = true;
+            }
+            if (moved) break;
+            triedUpTo = q;
+        }
+        if (moved) {
+            triedUpTo = position - 1;
+            continue;
+        }
+        // A changed state makes every anchor of the next windows worth a new try.
+        triedUpTo = parser.stateGeneration() != generation ? position : std::max(triedUpTo, windowEnd);
+        size_t next = anchors.From(triedUpTo + 1);
+        if (next == kNone) return;
+        position = std::max(position + 1, next + 1 > window ? next + 1 - window : 0);
+    }
+}
+
+}  // namespace
+
+void ScanPage(CandidateParser& parser, const PageSpan& page) {
+    parser.BeginPage();
+    if (page.end < page.start + kFirstOffset + kTailMargin + 1) return;
+    const size_t limit = page.end - kTailMargin;  // positions stay below this
+    const size_t position = page.start + kFirstOffset;
+    const CarveSchema& schema = *parser.input().schema;
+    if (schema.anchors.empty()) {
+        ScanTextTable(parser, position, limit);
+        return;
+    }
+    const size_t window = static_cast<size_t>(schema.window);
+    AnchorFinder anchors(parser, limit - 1 + window - 1);
+    if (schema.parseFromWindowStart)
+        ScanFromWindowStart(parser, anchors, position, limit, window);
+    else if (schema.quirk == SchemaQuirk::kLengthBeforeAnchor)
+        ScanLengthPrefixed(parser, anchors, position, limit, window);
+    else
+        ScanAnchored(parser, anchors, position, limit, window);
+}

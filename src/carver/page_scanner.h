@@ -1,0 +1,19 @@
+// Walks one page of a file image and offers candidate records to a
+// CandidateParser. Pages are scanned from 14 bytes into the page up to 10
+// bytes before its end; anchored schemas look at a window of bytes at each
+// position, and an emitted row moves the scan past the row's fixed-size data.
+#pragma once
+
+#include "carver/candidate_parser.h"
+#include "carver/page_plan.h"
+
+using PageScanFunction = void (*)(CandidateParser&, const PageSpan&);
+
+// The scan the product uses: jumps straight to the next anchor byte and
+// parses each anchor once while nothing changes, yet emits exactly the rows,
+// in the same order, that a byte-by-byte walk of every window would.
+void ScanPage(CandidateParser& parser, const PageSpan& page);
+
+// CarveImage with another page scan (the tests compare scans with it).
+int CarveImageWith(const uint8_t* image, size_t size, const struct CarveRequest& request,
+                   CarvedRowList& out, PageScanFunction scan);
