@@ -84,7 +84,7 @@ void CandidateParser::BeginPage() {
     ++stateGeneration_;
 }
 
-size_t CandidateParser::ReadSerial(size_t pos, uint64_t& value) {
+size_t CandidateParser::ReadLongerSerial(size_t pos, uint64_t& value) {
     const uint8_t* image = in_.image;
     uint64_t result = 0;
     for (size_t n = 0; n < 7; ++n) {

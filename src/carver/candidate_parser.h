@@ -62,7 +62,14 @@ private:
 
     // Reads the varint at `pos`; returns its length, 0 when it runs past the
     // image. Values of varints of 8 or more bytes are not kept (UINT64_MAX).
-    size_t ReadSerial(size_t pos, uint64_t& value);
+    size_t ReadSerial(size_t pos, uint64_t& value) {
+        if (pos < in_.size && in_.image[pos] < 0x80) {  // nearly every serial type is one byte
+            value = in_.image[pos];
+            return 1;
+        }
+        return ReadLongerSerial(pos, value);
+    }
+    size_t ReadLongerSerial(size_t pos, uint64_t& value);
     // The start of a varint of at most three bytes that ends right before
     // `end`, trying the longest first; SIZE_MAX when there is none.
     size_t VarintEndingAt(size_t end, uint64_t* value) const;

@@ -1,0 +1,147 @@
+// tarvenix carve: the records of a real SQLite file as JSON Lines or plain
+// lines, blobs and non-UTF-8 texts as Base64, one clear line for errors.
+#include <gtest/gtest.h>
+#include <json/reader.h>
+#include <json/value.h>
+#include <json/writer.h>  // operator<< lets failures print the values
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_database.h"
+#include "cli/commands.h"
+#include "command_output.h"
+#include "folder_fingerprint.h"
+#include "temp_folder.h"
+
+namespace {
+
+CommandOutput Carve(const CommandArgs& args) { return RunSubcommand(RunCarveCommand, args); }
+
+Json::Value ParseJson(const std::string& text) {
+    Json::CharReaderBuilder builder;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value value;
+    std::string errors;
+    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << errors;
+    return value;
+}
+
+// Note data records (the carver's schema 5): three small integers, two NULLs
+// and the data, here a blob, a UTF-8 text with a tab, and a text that is not UTF-8.
+class CarveCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppDatabase db(store(), "NoteStore_ios10.3.3_119col.sql");
+        const FixtureValue data[] = {std::vector<uint8_t>{0x1F, 0x8B, 0x00, 0xFF},
+                                     std::string("caf\xC3\xA9\tnoir"), std::string("\xFF\xFE" "bad")};
+        int64_t note = 10;
+        for (const FixtureValue& value : data) {
+            db.Insert("ZICNOTEDATA", {"Z_ENT", "Z_OPT", "ZNOTE", "ZDATA"},
+                      {int64_t{9}, int64_t{2}, note++, value});
+        }
+    }
+    std::string store() const { return folder.Sub("NoteStore.sqlite"); }
+
+    TempFolder folder;
+};
+
+TEST_F(CarveCommand, JsonLinesKeepEachValuesClass) {
+    const FolderFingerprint before = FingerprintFolder(folder.path());
+    const CommandOutput run = Carve({store(), "--schema", "5", "--json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(run.err.empty());
+    EXPECT_EQ(FingerprintFolder(folder.path()), before) << "the carve wrote beside its input";
+
+    const char* const head = R"({"values": [{"class": 255, "text": "0", "number": -1},
+        {"class": 1, "text": "9", "number": 9}, {"class": 1, "text": "2", "number": 2},
+        {"class": 1, "text": "%d", "number": %d}, {"class": 0, "text": "", "number": -1},
+        {"class": 0, "text": "", "number": -1}, )";
+    auto expected = [head](int note, const std::string& last) {
+        std::string text(head);
+        for (int i = 0; i < 2; ++i) text.replace(text.find("%d"), 2, std::to_string(note));
+        return ParseJson(text + last + "]}");
+    };
+    const Json::Value wanted[] = {
+        expected(10, R"({"class": 12, "base64": "H4sA/w==", "number": -1})"),
+        expected(11, R"({"class": 13, "text": "café\tnoir", "number": -1})"),
+        expected(12, R"({"class": 13, "base64": "//5iYWQ=", "number": -1})"),
+    };
+    const std::vector<Json::Value> rows = ParseJsonLines(run.out);
+    ASSERT_EQ(rows.size(), 3u) << run.out;
+    for (const Json::Value& want : wanted) {
+        bool found = false;
+        for (const Json::Value& row : rows) found = found || row == want;
+        EXPECT_TRUE(found) << want;
+    }
+}
+
+TEST_F(CarveCommand, PlainLinesSeparateValuesByTabs) {
+    const CommandOutput run = Carve({store(), "--schema", "5"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::vector<std::string> lines = SplitLines(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    for (const char* line : {"0\t9\t2\t10\t\t\tH4sA/w==", "0\t9\t2\t11\t\t\tcaf\xC3\xA9\\tnoir",
+                             "0\t9\t2\t12\t\t\t\xFF\xFE" "bad"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+}
+
+TEST_F(CarveCommand, PagesPastTheFileGiveNoRows) {
+    const CommandOutput run = Carve({store(), "--schema", "5", "--pages", "4000,5000", "--json"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(run.out.empty());
+}
+
+TEST_F(CarveCommand, ErrorsAreOneLineWithTheirExitCode) {
+    std::ofstream(folder.Sub("empty.db")).close();
+    const std::pair<CommandArgs, int> cases[] = {
+        {{}, 2},
+        {{store()}, 2},
+        {{store(), "--schema"}, 2},
+        {{store(), "--schema", "five"}, 2},
+        {{store(), "--schema", "6"}, 2},
+        {{store(), "--schema", "5", "--columns", "2001"}, 2},
+        {{store(), "--schema", "5", "--columns", "7x"}, 2},
+        {{store(), "--schema", "5", "--pages", "1,,2"}, 2},
+        {{store(), "--schema", "5", "--pages", "-1"}, 2},
+        {{store(), store(), "--schema", "5"}, 2},
+        {{store(), "--schema", "5", "--bogus"}, 2},
+        {{folder.Sub("missing.db"), "--schema", "5"}, 3},
+        {{folder.Sub("empty.db"), "--schema", "5"}, 3},
+        {{folder.path(), "--schema", "5"}, 3},
+    };
+    for (const auto& [args, code] : cases) {
+        const CommandOutput run = Carve(args);
+        EXPECT_EQ(run.code, code) << run.err;
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_EQ(run.err.find("tarvenix carve: "), 0u) << run.err;
+        EXPECT_EQ(SplitLines(run.err).size(), 1u) << run.err;
+    }
+}
+
+// As root every file opens; a child process gives up root first.
+TEST_F(CarveCommand, UnreadableFileExitsWithFour) {
+    ASSERT_EQ(chmod(store().c_str(), 0), 0);
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+        const CommandOutput run = Carve({store(), "--schema", "5"});
+        _exit(run.code == 4 && run.out.empty() && run.err.find("tarvenix carve: cannot read") == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no unprivileged user to run as";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
