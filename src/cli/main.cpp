@@ -19,6 +19,10 @@ const Subcommand kSubcommands[] = {
     {"plist", RunPlistCommand, "plist FILE [--json]"},
     {"files", RunFilesCommand,
      "files BACKUP [--domain PATTERN] [--path PATTERN] [--details] [--json]"},
+    {"config", RunConfigCommand, "config [--show]"},
+    {"text", RunTextCommand, "text KEY [--lang CN|EN]"},
+    {"carve", RunCarveCommand,
+     "carve DBFILE --schema N [--columns K] [--pages P1,P2,...] [--json]"},
 };
 
 void PrintUsage(std::ostream& err) {

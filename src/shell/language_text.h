@@ -1,0 +1,9 @@
+// The language text lookup every user-visible text goes through.
+#pragma once
+
+#include <string>
+
+// The text of `key` in the current language table ("Scanning" and "Scanning:"
+// find the same entry, the key's case is ignored); empty before the table is
+// loaded, for an empty key and for a key the table lacks.
+std::wstring LanguageText(const std::wstring& key);

@@ -1,0 +1,13 @@
+// The main window's title: the product name without the layout markups its
+// language text may carry ("<font=2>", "<width=300>"), which only the title
+// label of the layout understands.
+#pragma once
+
+#include <string>
+
+// Removes each "<font=" and "<width=" up to and including the next ">"; a
+// markup that is never closed stays as it is.
+std::wstring WithoutTitleMarkups(std::wstring text);
+
+// The language text of "PRODUCTNAME" without its markups.
+std::wstring WindowTitleText();
