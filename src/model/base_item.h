@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "model/record_field.h"
+
 struct FriendItem;
 
 // Ordered list of borrowed records: deleted ones go in at the front, live ones
@@ -20,6 +22,10 @@ struct BaseItem {
     BaseItem(const BaseItem&) = delete;
     BaseItem& operator=(const BaseItem&) = delete;
     virtual ~BaseItem() = default;
+
+    // Appends the record's own fields (those of the derived record, in their
+    // declared order) to `fields`.
+    virtual void ListFields(RecordFieldList& fields) const { static_cast<void>(fields); }
 
     int32_t hidden = 0;                 // non-zero: skipped when grouped rows are built
     int32_t deleted = 0;                // 1 when built from a carved row
