@@ -1,0 +1,68 @@
+// The contacts extractor: reads the address book into one record per person,
+// adds persons carved from deleted rows (ABPerson rows, then the rows of the
+// full-text search table), and keeps the phone index through which the
+// messages and call history extractors name the other party.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/db_sqlite.h"
+#include "extract/system/address_book_person.h"
+#include "model/base_item.h"
+
+class ExportWriter;
+
+class CAddressBookDB : public CDbSqlite {
+public:
+    enum TableIndex : int {
+        kTablePerson = 0,
+        kTableMultiValue = 1,
+        kTableMultiValueEntry = 2,
+        kTableSearchContent = 3,
+    };
+
+    CAddressBookDB();
+    ~CAddressBookDB() override;
+
+    std::string TableName(int tableIndex) override;
+    void ReadRow(int tableIndex, std::unique_ptr<BaseItem>& record, CppSQLite3Query& query) override;
+    // Mode 0 loads everything; 0 when the file does not open.
+    int Open(const char* path, int mode) override;
+
+    // Persons in display order: carved ones first, then the live ones in row order.
+    const ItemList& Results() const { return Persons; }
+
+    // The live person stored under `number`; a leading "+86" is ignored.
+    // Null when there is none.
+    const DBITEM_AdrBFriend* ContactByNumber(const std::wstring& number) const;
+
+    // One header line and one 16-column line per selected person.
+    void ExportContacts(ExportWriter& writer, const std::vector<BaseItem*>& selected);
+
+private:
+    void Clear();
+    void ReadPerson(CppSQLite3Query& query, std::unique_ptr<BaseItem>& record);
+    void ReadMultiValue(CppSQLite3Query& query);
+    void ReadMultiValueEntry(CppSQLite3Query& query);
+    void IndexLivePersons();
+    // Deleted ABPerson rows: placed at once, before the live persons.
+    void CarvePersonRows();
+    // A carved person that repeats a live person of its row id, or a copy
+    // already taken in this pass.
+    bool AlreadyListed(const std::multimap<int32_t, const DBITEM_AdrBFriend*>& carvedByRowId,
+                       const DBITEM_AdrBFriend& person) const;
+    // Deleted rows of the search table: collected in PendingDeleted.
+    void CarveSearchRows();
+    void PlacePendingDeleted();
+    void PutFirst(std::unique_ptr<DBITEM_AdrBFriend> person);
+
+    std::vector<std::unique_ptr<DBITEM_AdrBFriend>> owned_;
+    ItemList Persons;
+    std::map<int32_t, DBITEM_AdrBFriend*> PersonsByRowId;
+    std::map<std::wstring, DBITEM_AdrBFriend*> PersonsByNameKey;
+    std::map<std::wstring, DBITEM_AdrBFriend*> PersonsByPhone;
+    std::vector<std::unique_ptr<DBITEM_AdrBFriend>> PendingDeleted;
+};

@@ -1,0 +1,61 @@
+#include "extract/system/address_book_person.h"
+
+#include <algorithm>
+
+#include "platform/text_codec.h"
+#include "shell/language_text.h"
+
+namespace {
+
+std::string Utf8(const std::wstring& text) { return platform::WideToUtf8(text); }
+
+std::string JoinedPhones(const std::vector<std::wstring>& phones) {
+    std::wstring joined;
+    for (const std::wstring& phone : phones) {
+        if (!joined.empty()) joined += L", ";
+        joined += phone;
+    }
+    return Utf8(joined);
+}
+
+}  // namespace
+
+void DBITEM_AdrBFriend::ListFields(RecordFieldList& fields) const {
+    fields.push_back({"Email", Utf8(Email)});
+    fields.push_back({"Address", Utf8(Address)});
+    fields.push_back({"Url", Utf8(Url)});
+    fields.push_back({"RowId", int64_t{RowId}});
+    fields.push_back({"First", Utf8(First)});
+    fields.push_back({"Last", Utf8(Last)});
+    fields.push_back({"Middle", Utf8(Middle)});
+    fields.push_back({"PrimaryPhone", Utf8(PrimaryPhone)});
+    fields.push_back({"MiddlePhonetic", Utf8(MiddlePhonetic)});
+    fields.push_back({"LastPhonetic", Utf8(LastPhonetic)});
+    fields.push_back({"Reserved1", Utf8(Reserved1)});
+    fields.push_back({"Reserved2", Utf8(Reserved2)});
+    fields.push_back({"Note", Utf8(Note)});
+    fields.push_back({"Birthday", Utf8(Birthday)});
+    fields.push_back({"JobTitle", Utf8(JobTitle)});
+    fields.push_back({"DisplayName", Utf8(DisplayName)});
+    fields.push_back({"Phones", JoinedPhones(Phones)});
+}
+
+void DBITEM_AdrBFriend::SetMultiValue(int32_t property, int64_t slot, const std::wstring& value) {
+    if (slot < 0 || slot >= kMultiValueSlots) return;
+    MultiValues[property][static_cast<size_t>(slot)] = value;
+}
+
+void CompleteDisplayName(DBITEM_AdrBFriend& person) {
+    if (person.DisplayName.empty()) person.DisplayName = person.Last + person.First;
+    if (person.DisplayName.empty()) person.DisplayName = LanguageText(L"UnknownContacts");
+}
+
+std::wstring PersonNameKey(const DBITEM_AdrBFriend& person) {
+    return person.PrimaryPhone + person.First + person.Last;
+}
+
+std::wstring WithoutNoBreakSpaces(const std::wstring& text) {
+    std::wstring cleaned = text;
+    cleaned.erase(std::remove(cleaned.begin(), cleaned.end(), L'\u00A0'), cleaned.end());
+    return cleaned;
+}

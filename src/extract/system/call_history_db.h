@@ -1,0 +1,59 @@
+// The call history extractor: reads the phone's call list into one record
+// per call, adds calls carved from deleted rows, names the other party from
+// the call record or the contacts, and exports selected calls.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "db/db_sqlite.h"
+#include "extract/system/call_history_record.h"
+#include "model/base_item.h"
+
+class CAddressBookDB;
+class ExportWriter;
+struct CarvedRow;
+
+class CCallHistoryDB : public CDbSqlite {
+public:
+    enum TableIndex : int { kTableCallRecord = 0 };
+
+    // `contacts` (may be null) names the other party; it must outlive this object.
+    explicit CCallHistoryDB(CAddressBookDB* contacts = nullptr);
+    ~CCallHistoryDB() override;
+
+    std::string TableName(int tableIndex) override;
+    void ReadRow(int tableIndex, std::unique_ptr<BaseItem>& record, CppSQLite3Query& query) override;
+    // Mode 0 loads everything. 0 when the file does not open or no call is
+    // found, else the number of calls.
+    int Open(const char* path, int mode) override;
+
+    // Calls, the carved ones first.
+    const ItemList& Results() const { return Calls; }
+
+    int carvedWidth() const { return CarvedWidth; }
+
+    // One header line and one line per selected call.
+    void ExportCalls(ExportWriter& writer, const std::vector<BaseItem*>& selected);
+
+private:
+    void Clear();
+    void CarveCalls();
+    std::unique_ptr<DBITEM_CallHistory> CallFromCarvedRow(const CarvedRow& row) const;
+    void PlacePendingDeleted();
+    void NameTheOtherParty();
+
+    CAddressBookDB* Contacts;
+    std::vector<std::unique_ptr<DBITEM_CallHistory>> owned_;
+    ItemList Calls;
+    std::map<std::wstring, DBITEM_CallHistory*> CallsByKey;
+    // ZUNIQUE_ID of the calls listed. The column is unique, so a carved row
+    // with a known id is a stale copy of that call, even when its end (the
+    // address is the last column) has been overwritten and its key differs.
+    std::set<std::string> KnownUniqueIds;
+    std::vector<std::unique_ptr<DBITEM_CallHistory>> PendingDeleted;
+    int CarvedWidth = 0;
+};

@@ -1,0 +1,78 @@
+// The messages extractor: reads the text-message store (SMS and iMessage
+// share it) into one conversation per partner address, adds the messages of
+// deleted rows found by the carver, names partners through the contacts and
+// exports selected conversations.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "db/db_sqlite.h"
+#include "extract/system/message_records.h"
+#include "model/base_item.h"
+
+class CAddressBookDB;
+class ExportWriter;
+struct CarvedRow;
+
+class CMessageDB : public CDbSqlite {
+public:
+    enum TableIndex : int {
+        kTableMessage = 0,         // messages joined with their handle rows
+        kTableHandle = 1,
+        kTableMessageColumns = 2,  // the message table's own column list
+    };
+
+    // `contacts` (may be null) names the partners; it must outlive this object.
+    explicit CMessageDB(CAddressBookDB* contacts = nullptr);
+    ~CMessageDB() override;
+
+    std::string TableName(int tableIndex) override;
+    void ReadRow(int tableIndex, std::unique_ptr<BaseItem>& record, CppSQLite3Query& query) override;
+    // Mode 0 loads everything; 0 when the file does not open.
+    int Open(const char* path, int mode) override;
+
+    // Conversations (DBITEM_MsgFriend), those holding deleted messages first;
+    // each one's items are its messages.
+    const ItemList& Results() const { return Conversations; }
+
+    // The number of values a carved row must have to be read as a message:
+    // the message table's own column count (0 when it cannot be read).
+    int carvedWidth() const { return CarvedWidth; }
+
+    // One header line, then one line per message of each selected conversation.
+    void ExportMessages(ExportWriter& writer, const std::vector<BaseItem*>& selected);
+
+private:
+    void Clear();
+    void ReadLiveMessage(CppSQLite3Query& query);
+    int MessageColumnCount();
+    void CarveMessages();
+    std::unique_ptr<DBITEM_Message> MessageFromCarvedRow(const CarvedRow& row) const;
+    void PlaceCarvedMessages();
+    // The handle row's address of a carved message, empty when it is gone.
+    std::wstring HandlePartner(int32_t handleId);
+    void PlaceMessage(std::unique_ptr<DBITEM_Message> message);
+    DBITEM_MsgFriend& ConversationFor(const DBITEM_Message& message);
+    void MoveToFront(DBITEM_MsgFriend* conversation);
+
+    CAddressBookDB* Contacts;
+    std::vector<std::unique_ptr<DBITEM_MsgFriend>> owned_;
+    ItemList Conversations;
+    std::map<std::wstring, DBITEM_MsgFriend*> ConversationsByPartner;
+    std::map<std::wstring, DBITEM_Message*> SeenMessages;
+    // Guids of the messages placed. The guid column is unique, so a carved
+    // row with a known guid is a stale copy of that message, even when part
+    // of it (often the date, near the record's end) has been overwritten and
+    // its key no longer matches.
+    std::set<std::string> SeenGuids;
+    std::vector<std::unique_ptr<DBITEM_Message>> PendingDeleted;
+    int CarvedWidth = 0;
+};
+
+// "未知号码_%d" with the handle id: the partner of a message whose handle row
+// is missing or empty.
+std::wstring UnknownNumberPartner(int32_t handleId);

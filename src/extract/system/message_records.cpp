@@ -1,0 +1,53 @@
+#include "extract/system/message_records.h"
+
+#include <utility>
+
+#include "platform/text_codec.h"
+
+namespace {
+
+constexpr size_t kKeyTextCharacters = 80;
+
+std::string Utf8(const std::wstring& text) { return platform::WideToUtf8(text); }
+
+}  // namespace
+
+void DBITEM_Message::ListFields(RecordFieldList& fields) const {
+    fields.push_back({"RowId", int64_t{RowId}});
+    fields.push_back({"Guid", platform::AnsiToUtf8(Guid)});
+    fields.push_back({"Text", Utf8(Text)});
+    fields.push_back({"HandleId", int64_t{HandleId}});
+    fields.push_back({"Account", Utf8(Account)});
+    fields.push_back({"IsSent", int64_t{IsSent}});
+    fields.push_back({"DestinationCallerId", platform::AnsiToUtf8(DestinationCallerId)});
+    fields.push_back({"HandleAddress", Utf8(HandleAddress)});
+    fields.push_back({"Partner", Utf8(Partner)});
+}
+
+void DBITEM_handle::ListFields(RecordFieldList& fields) const { fields.push_back({"Partner", Utf8(Partner)}); }
+
+void DBITEM_MsgFriend::ListFields(RecordFieldList& fields) const {
+    fields.push_back({"Name", Utf8(Name)});
+    fields.push_back({"Partner", Utf8(Partner)});
+    fields.push_back({"DeletedCount", int64_t{DeletedCount}});
+}
+
+void DBITEM_MsgFriend::AddMessage(std::unique_ptr<DBITEM_Message> message) {
+    AddItem(message.get());
+    owned_.push_back(std::move(message));
+}
+
+void DBITEM_MsgFriend::SetName(const std::wstring& text) {
+    Name = text;
+    name = text;
+}
+
+DBITEM_MsgFriend& ThisPhoneFriend() {
+    static DBITEM_MsgFriend thisPhone;
+    return thisPhone;
+}
+
+std::wstring MessageKey(const DBITEM_Message& message) {
+    return std::to_wstring(message.time) + std::to_wstring(message.HandleId) +
+           message.Text.substr(0, kKeyTextCharacters);
+}

@@ -1,0 +1,67 @@
+// The records of the messages extractor: one message, one row of the store's
+// handle table, and one conversation (the messages exchanged with one
+// partner address).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/base_item.h"
+
+struct DBITEM_Message : BaseItem {
+    DBITEM_Message() {
+        title = &Partner;
+        subtitle = &Text;
+    }
+
+    void ListFields(RecordFieldList& fields) const override;
+
+    int32_t RowId = -1;
+    std::string Guid;                 // ANSI
+    std::wstring Text;
+    int32_t HandleId = 0;             // ROWID of the partner's handle row
+    std::wstring Account;
+    int32_t IsSent = 0;               // nonzero: sent from this phone
+    std::string DestinationCallerId;  // ANSI
+    std::wstring HandleAddress;
+    std::wstring Partner;             // the partner's address; the conversation key
+};
+
+struct DBITEM_handle : BaseItem {
+    void ListFields(RecordFieldList& fields) const override;
+
+    std::wstring Partner;  // uncanonicalized_id, else id
+};
+
+struct DBITEM_MsgFriend : FriendItem {
+    DBITEM_MsgFriend() {
+        title = &Name;
+        subtitle = &Name;
+    }
+
+    void ListFields(RecordFieldList& fields) const override;
+
+    // Takes the message over and lists it deleted-first.
+    void AddMessage(std::unique_ptr<DBITEM_Message> message);
+    // The display name; mirrored into the partner record's own name for
+    // views that know only the partner record.
+    void SetName(const std::wstring& text);
+
+    std::wstring Name;
+    std::wstring Partner;
+    int32_t Unused = 0;
+    int32_t DeletedCount = 0;
+
+private:
+    std::vector<std::unique_ptr<DBITEM_Message>> owned_;  // what items points to
+};
+
+// The one record that stands for this phone's own number: the sender of
+// every sent message. It holds no messages.
+DBITEM_MsgFriend& ThisPhoneFriend();
+
+// "%f%d%s" of the time, the handle and the first 80 characters of the text:
+// two messages with the same key are the same message.
+std::wstring MessageKey(const DBITEM_Message& message);

@@ -1,0 +1,32 @@
+#include "extract/system/row_columns.h"
+
+#include "platform/text_codec.h"
+
+std::string RowColumns::Utf8At(int column) const { return query_.getStringField(column, ""); }
+
+std::wstring RowColumns::WideAt(int column) const { return platform::Utf8ToWide(Utf8At(column)); }
+
+int64_t RowColumns::Int64At(int column) const { return query_.getInt64Field(column, 0); }
+
+std::string RowColumns::Utf8(const char* name) const {
+    const int column = Index(name);
+    return column < 0 ? std::string() : Utf8At(column);
+}
+
+std::wstring RowColumns::Wide(const char* name) const { return platform::Utf8ToWide(Utf8(name)); }
+
+std::string RowColumns::Ansi(const char* name) const { return platform::Utf8ToAnsi(Utf8(name)); }
+
+int64_t RowColumns::Int64(const char* name) const {
+    const int column = Index(name);
+    return column < 0 ? 0 : Int64At(column);
+}
+
+int32_t RowColumns::Int32(const char* name) const {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Int64(name))));
+}
+
+double RowColumns::Real(const char* name) const {
+    const int column = Index(name);
+    return column < 0 ? 0.0 : query_.getFloatField(column, 0.0);
+}

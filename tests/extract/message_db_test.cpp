@@ -1,0 +1,385 @@
+// The messages extractor over real stores of three iOS releases: live
+// messages joined with their handles, messages carved from deleted rows,
+// conversations named through the contacts, times converted with the
+// store's fixed epoch, and the export lines.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "address_book_fixture.h"
+#include "app_database.h"
+#include "extract/system/address_book_db.h"
+#include "extract/system/message_db.h"
+#include "message_store_fixture.h"
+#include "platform/text_codec.h"
+#include "product_language.h"
+#include "recording_export_writer.h"
+#include "scoped_time_zone.h"
+#include "temp_folder.h"
+
+namespace {
+
+constexpr double kUnix2001 = 978307200;
+
+const DBITEM_MsgFriend& Conversation(const BaseItem* item) { return dynamic_cast<const DBITEM_MsgFriend&>(*item); }
+const DBITEM_Message& Message(const BaseItem* item) { return dynamic_cast<const DBITEM_Message&>(*item); }
+std::string Utf8(const std::wstring& text) { return platform::WideToUtf8(text); }
+
+const DBITEM_MsgFriend* ConversationNamed(const CMessageDB& messages, const std::wstring& name) {
+    for (const BaseItem* item : messages.Results())
+        if (Conversation(item).Name == name) return &Conversation(item);
+    return nullptr;
+}
+
+std::vector<std::wstring> TextsOf(const DBITEM_MsgFriend& conversation) {
+    std::vector<std::wstring> texts;
+    for (const BaseItem* item : conversation.items) texts.push_back(Message(item).Text);
+    return texts;
+}
+
+// An address book that knows one number, stored without the country code.
+std::string BuildContacts(const TempFolder& folder) {
+    const std::string path = folder.Sub("AddressBook.sqlitedb");
+    AddressBookFixture book(path);
+    book.AddFiller(3);
+    FixturePerson alice;
+    alice.first = "Alice";
+    alice.last = "Wang";
+    alice.nickname = "Alice";
+    const int64_t rowId = book.AddPerson(alice);
+    book.AddMultiValue(rowId, AddressBookFixture::kPhone, 0, "13800138000");
+    return path;
+}
+
+// Messages the conversation tests look at, among filler messages.
+struct ConversationStore {
+    int64_t orphanHandle = 0;
+    size_t liveMessages = 0;  // filler included
+};
+
+const std::string kTwinPrefix(80, 'T');
+
+ConversationStore BuildConversationStore(const std::string& path, const MessageStoreLayout& layout) {
+    ConversationStore built;
+    MessageStoreFixture store(path, layout);
+    const int64_t alice = store.AddHandle("+8613800138000");
+    const int64_t bob = store.AddHandle("bob@example.com", "+1 (555) 010-0200");
+    built.orphanHandle = store.AddHandle("+15550300");
+    auto message = [&](const std::string& text, int64_t handle, int64_t seconds, FixtureValue isSent) {
+        FixtureMessage m;
+        m.text = text;
+        m.handleId = handle;
+        m.date = store.StoreDate(seconds);
+        m.isSent = isSent;
+        return store.AddMessage(m);
+    };
+    std::vector<int64_t> doomed;
+    store.AddFiller(30);
+    message("hello, \"Alice\"", alice, 500000000, int64_t{1});
+    doomed.push_back(message("deleted to Alice", alice, 500000100, int64_t{0}));
+    message("second", alice, 500000200, nullptr);
+    store.AddFiller(15);
+    message("to Bob", bob, 500000300, int64_t{1});
+    doomed.push_back(message("deleted from Bob", bob, 500000400, int64_t{0}));
+    store.AddFiller(15);
+    doomed.push_back(message("orphan", built.orphanHandle, 500000500, int64_t{0}));
+    // Two deleted rows saying the same thing at the same time (only the
+    // text past its 80th character differs) are one message.
+    doomed.push_back(message(kTwinPrefix + " first copy", alice, 500000600, int64_t{0}));
+    store.AddFiller(10);
+    doomed.push_back(message(kTwinPrefix + " second copy", alice, 500000600, int64_t{0}));
+    store.AddFiller(30);
+    for (int64_t rowId : doomed) store.DeleteMessage(rowId);
+    store.DeleteHandle(built.orphanHandle);
+    built.liveMessages = 3 + 100;
+    return built;
+}
+
+class MessageDB : public ::testing::Test {
+protected:
+    void SetUp() override { UseProductLanguage(); }
+    TempFolder folder;
+};
+
+TEST_F(MessageDB, ConversationsOfEveryLayout) {
+    const std::string contactsPath = BuildContacts(folder);
+    CAddressBookDB contacts;
+    ASSERT_EQ(contacts.Open(contactsPath.c_str(), 0), 1);
+    contacts.Close();
+
+    for (const MessageStoreLayout& layout : MessageStoreLayouts()) {
+        SCOPED_TRACE(layout.label);
+        const std::string path = folder.Sub(std::string(layout.schemaFile) + ".db");
+        const ConversationStore built = BuildConversationStore(path, layout);
+        CMessageDB messages(&contacts);
+        ASSERT_NE(messages.Open(path.c_str(), 0), 0);
+        messages.Close();
+
+        // Carved records are the message table's own: the handle table's
+        // width (6 columns on iOS 14) has nothing to do with it.
+        EXPECT_EQ(messages.carvedWidth(), layout.messageColumns);
+
+        const ItemList& conversations = messages.Results();
+        ASSERT_EQ(conversations.size(), 4u);
+        std::set<std::string> withDeleted;
+        for (size_t i = 0; i < 3; ++i) withDeleted.insert(Utf8(Conversation(conversations[i]).Name));
+        const std::string orphanName = "未知号码_" + std::to_string(built.orphanHandle);
+        EXPECT_EQ(withDeleted, (std::set<std::string>{"Alice", "+1 (555) 010-0200", orphanName}));
+        EXPECT_EQ(Conversation(conversations[3]).Name, L"filler@example.com");
+        EXPECT_EQ(Conversation(conversations[3]).DeletedCount, 0);
+        EXPECT_EQ(conversations[3]->deleted, 0);
+
+        // The carver meets every live row too: none of them comes twice.
+        size_t total = 0, carved = 0;
+        for (const BaseItem* item : conversations) {
+            for (const BaseItem* entry : Conversation(item).items) {
+                ++total;
+                carved += entry->deleted != 0;
+            }
+        }
+        EXPECT_EQ(total, built.liveMessages + 4);
+        EXPECT_EQ(carved, 4u);
+
+        // Named through the contacts by the number without "+86"; deleted
+        // messages first, the twins once, then the live ones in row order.
+        const DBITEM_MsgFriend* alice = ConversationNamed(messages, L"Alice");
+        ASSERT_NE(alice, nullptr);
+        EXPECT_EQ(alice->Partner, L"+8613800138000");
+        EXPECT_EQ(alice->DeletedCount, 2);
+        EXPECT_EQ(alice->deleted, 1);
+        const std::vector<std::wstring> aliceTexts = TextsOf(*alice);
+        ASSERT_EQ(aliceTexts.size(), 4u);
+        const std::wstring twin = platform::Utf8ToWide(kTwinPrefix);
+        const int deletedToAlice = (aliceTexts[0] == L"deleted to Alice") + (aliceTexts[1] == L"deleted to Alice");
+        const int twins = (aliceTexts[0].compare(0, twin.size(), twin) == 0) +
+                          (aliceTexts[1].compare(0, twin.size(), twin) == 0);
+        EXPECT_EQ(deletedToAlice, 1);
+        EXPECT_EQ(twins, 1);
+        EXPECT_EQ(aliceTexts[2], L"hello, \"Alice\"");
+        EXPECT_EQ(aliceTexts[3], L"second");
+        for (size_t i = 0; i < alice->items.size(); ++i) EXPECT_EQ(alice->items[i]->deleted, i < 2 ? 1 : 0) << i;
+
+        const DBITEM_MsgFriend* bob = ConversationNamed(messages, L"+1 (555) 010-0200");
+        ASSERT_NE(bob, nullptr);
+        EXPECT_EQ(TextsOf(*bob), (std::vector<std::wstring>{L"deleted from Bob", L"to Bob"}));
+        EXPECT_EQ(bob->DeletedCount, 1);
+        // The carved message's handle row still exists and names it.
+        EXPECT_EQ(Message(bob->items[0]).Partner, L"+1 (555) 010-0200");
+        EXPECT_EQ(Message(bob->items[1]).HandleAddress, L"bob@example.com");
+
+        const DBITEM_MsgFriend* orphan = ConversationNamed(messages, platform::Utf8ToWide(orphanName));
+        ASSERT_NE(orphan, nullptr);
+        EXPECT_EQ(TextsOf(*orphan), std::vector<std::wstring>{L"orphan"});
+        EXPECT_EQ(Message(orphan->items[0]).HandleId, built.orphanHandle);
+
+        // Who sent what: the phone's own record for sent messages.
+        for (const BaseItem* item : alice->items) {
+            const DBITEM_Message& m = Message(item);
+            EXPECT_EQ(m.conversation, alice);
+            EXPECT_EQ(m.sender, m.IsSent ? static_cast<const BaseItem*>(&ThisPhoneFriend()) : alice);
+        }
+        EXPECT_EQ(Message(alice->items[2]).IsSent, 1);
+        EXPECT_EQ(ThisPhoneFriend().Name, L"本机号码");
+        EXPECT_TRUE(ThisPhoneFriend().items.empty());
+    }
+}
+
+TEST_F(MessageDB, TimesCountFromTheStoresFixedEpoch) {
+    struct DateCase {
+        const char* label;
+        int64_t seconds;  // since 2001
+        const wchar_t* utcText;
+    } const dates[] = {
+        {"2016", 500000000, L"2016-11-05 00:53:20 "},
+        {"2023", 709300000, L"2023-06-24 11:46:40 "},
+        {"last second of 2024-01-01", 725846399, L"2024-01-01 23:59:59 "},
+        {"2024-01-02", 725846400, L"2024-01-02 00:00:00 "},
+        {"2025", 757382400, L"2025-01-01 00:00:00 "},
+    };
+    ScopedTimeZone utc("UTC");
+    for (const MessageStoreLayout& layout : MessageStoreLayouts()) {
+        SCOPED_TRACE(layout.label);
+        const std::string path = folder.Sub(std::string("dates-") + layout.schemaFile + ".db");
+        {
+            MessageStoreFixture store(path, layout);
+            const int64_t handle = store.AddHandle("+15550100");
+            store.AddFiller(20);
+            std::vector<int64_t> doomed;
+            for (const DateCase& date : dates) {
+                FixtureMessage live;
+                live.text = std::string("live ") + date.label;
+                live.handleId = handle;
+                live.date = store.StoreDate(date.seconds);
+                store.AddMessage(live);
+                FixtureMessage gone = live;
+                gone.text = std::string("deleted ") + date.label;
+                doomed.push_back(store.AddMessage(gone));
+                store.AddFiller(6);
+            }
+            store.AddFiller(20);
+            for (int64_t rowId : doomed) store.DeleteMessage(rowId);
+        }
+        CMessageDB messages(nullptr);
+        ASSERT_NE(messages.Open(path.c_str(), 0), 0);
+        messages.Close();
+        const DBITEM_MsgFriend* conversation = ConversationNamed(messages, L"+15550100");
+        ASSERT_NE(conversation, nullptr);
+        // Each live row once (its carved copy has the same key), each deleted one once.
+        ASSERT_EQ(conversation->items.size(), 2 * std::size(dates));
+
+        std::vector<BaseItem*> selected = {const_cast<DBITEM_MsgFriend*>(conversation)};
+        RecordingExportWriter writer;
+        messages.ExportMessages(writer, selected);
+        for (const DateCase& date : dates) {
+            SCOPED_TRACE(date.label);
+            for (const char* kind : {"live ", "deleted "}) {
+                const std::wstring text = platform::Utf8ToWide(std::string(kind) + date.label);
+                size_t found = 0;
+                for (size_t i = 0; i < conversation->items.size(); ++i) {
+                    const DBITEM_Message& m = Message(conversation->items[i]);
+                    if (m.Text != text) continue;
+                    ++found;
+                    EXPECT_EQ(m.time, kUnix2001 + static_cast<double>(date.seconds));
+                    EXPECT_EQ(m.deleted, kind[0] == 'd' ? 1 : 0);
+                    EXPECT_EQ(writer.rows.at(i).text.substr(0, 30), std::wstring(L"+15550100,") + date.utcText);
+                }
+                EXPECT_EQ(found, 1u) << kind;
+            }
+        }
+    }
+}
+
+TEST_F(MessageDB, NanosecondDatesKeepTheirFraction) {
+    const MessageStoreLayout& layout = MessageStoreLayouts()[1];
+    const std::string path = folder.Sub("fraction.db");
+    {
+        MessageStoreFixture store(path, layout);
+        FixtureMessage m;
+        m.text = "with nanoseconds";
+        m.handleId = store.AddHandle("+15550100");
+        m.date = 725846400250000000;  // 2024-01-02 00:00:00.25 UTC
+        store.AddMessage(m);
+    }
+    CMessageDB messages(nullptr);
+    ASSERT_NE(messages.Open(path.c_str(), 0), 0);
+    ASSERT_EQ(messages.Results().size(), 1u);
+    EXPECT_NEAR(Conversation(messages.Results()[0]).items.at(0)->time, 1704153600.25, 1e-6);
+}
+
+TEST_F(MessageDB, ExportLines) {
+    ScopedTimeZone utc("UTC");
+    const std::string path = folder.Sub("export.db");
+    {
+        MessageStoreFixture store(path, MessageStoreLayouts()[0]);
+        const int64_t handle = store.AddHandle("+15550100");
+        store.AddFiller(20);
+        FixtureMessage m;
+        m.handleId = handle;
+        m.text = "hello, \"quoted\" world";
+        m.date = 500000000;
+        m.isSent = int64_t{1};
+        store.AddMessage(m);
+        m.text = "no direction stored";
+        m.date = 500000060;
+        m.isSent = nullptr;
+        store.AddMessage(m);
+        m.text = "gone, but \"kept\"";
+        m.date = 500000120;
+        m.isSent = int64_t{0};
+        const int64_t doomed = store.AddMessage(m);
+        store.AddFiller(20);
+        store.DeleteMessage(doomed);
+    }
+    CMessageDB messages(nullptr);
+    ASSERT_NE(messages.Open(path.c_str(), 0), 0);
+    messages.Close();
+    ASSERT_EQ(messages.Results().size(), 2u);
+    std::vector<BaseItem*> selected = {messages.Results()[0]};
+    ASSERT_EQ(Conversation(selected[0]).Name, L"+15550100");
+
+    RecordingExportWriter writer;
+    messages.ExportMessages(writer, selected);
+    EXPECT_EQ(writer.begun, 1);
+    EXPECT_EQ(writer.header, L"联系人,时间,收发,内容\r\n");
+    const std::vector<std::wstring> expected = {
+        L"+15550100,2016-11-05 00:55:20 ,接收,\x1F\"gone， but \"\"kept\"\"\x1F\"\r\n",
+        L"+15550100,2016-11-05 00:53:20 ,发送,\x1F\"hello， \"\"quoted\"\" world\x1F\"\r\n",
+        L"+15550100,2016-11-05 00:54:20 ,接收,\x1F\"no direction stored\x1F\"\r\n",
+    };
+    EXPECT_EQ(writer.Texts(), expected);
+    ASSERT_EQ(writer.rows.size(), 3u);
+    EXPECT_TRUE(writer.rows[0].deleted);
+    EXPECT_FALSE(writer.rows[1].deleted);
+    EXPECT_EQ(writer.rows[1].mode, kExportRowBoth);
+}
+
+// A message table narrower than the positions a carved message is read
+// from (the direction sits at 28): the values present are read, the
+// missing ones are empty.
+TEST_F(MessageDB, CarvedRowsOfANarrowMessageTable) {
+    const std::string path = folder.Sub("narrow.db");
+    {
+        AppDatabase db(path, "");
+        db.Exec("CREATE TABLE handle (ROWID INTEGER PRIMARY KEY AUTOINCREMENT UNIQUE, id TEXT NOT NULL, country TEXT,"
+                " service TEXT NOT NULL, uncanonicalized_id TEXT);"
+                "CREATE TABLE message (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, guid TEXT UNIQUE NOT NULL, text TEXT,"
+                " replace INTEGER DEFAULT 0, service_center TEXT, handle_id INTEGER DEFAULT 0, subject TEXT,"
+                " country TEXT, attributedBody BLOB, version INTEGER DEFAULT 0, type INTEGER DEFAULT 0,"
+                " service TEXT, account TEXT, account_guid TEXT, error INTEGER DEFAULT 0, date INTEGER,"
+                " date_read INTEGER, date_delivered INTEGER, is_delivered INTEGER DEFAULT 0,"
+                " is_sent INTEGER DEFAULT 0);");
+        const int64_t handle = db.Insert("handle", {"id", "service"}, {std::string("+15550100"), std::string("SMS")});
+        std::vector<int64_t> rows;
+        db.Exec("BEGIN;");
+        for (int i = 0; i < 80; ++i) {
+            char guid[40], accountGuid[40];
+            std::snprintf(guid, sizeof guid, "%08d-0000-4000-8000-000000000000", i);
+            std::snprintf(accountGuid, sizeof accountGuid, "A%07d-0000-4000-8000-000000000000", i);
+            rows.push_back(db.Insert("message",
+                                     {"guid", "text", "handle_id", "account", "account_guid", "date", "date_read",
+                                      "is_sent"},
+                                     {std::string(guid), "narrow " + std::to_string(i), handle,
+                                      std::string("p:+15550100"), std::string(accountGuid),
+                                      int64_t{500000000} + i, int64_t{0}, int64_t{1}}));
+        }
+        db.Exec("COMMIT;");
+        db.Delete("message", "ROWID = " + std::to_string(rows[40]));
+    }
+    CMessageDB messages(nullptr);
+    ASSERT_NE(messages.Open(path.c_str(), 0), 0);
+    messages.Close();
+    EXPECT_EQ(messages.carvedWidth(), 20);
+    ASSERT_EQ(messages.Results().size(), 1u);
+    const DBITEM_MsgFriend& conversation = Conversation(messages.Results()[0]);
+    ASSERT_EQ(conversation.items.size(), 80u);
+    const DBITEM_Message& carved = Message(conversation.items[0]);
+    EXPECT_EQ(carved.deleted, 1);
+    EXPECT_EQ(carved.Text, L"narrow 40");
+    EXPECT_EQ(carved.time, kUnix2001 + 500000040);
+    EXPECT_EQ(carved.Account, L"p:+15550100");
+    EXPECT_EQ(carved.IsSent, 0);  // not among the values of a 20-column row
+    EXPECT_EQ(carved.Partner, L"+15550100");
+}
+
+TEST_F(MessageDB, MissingOrForeignFilesGiveNoConversations) {
+    CMessageDB missing(nullptr);
+    EXPECT_EQ(missing.Open(folder.Sub("none.db").c_str(), 0), 0);
+    EXPECT_TRUE(missing.Results().empty());
+    EXPECT_EQ(ThisPhoneFriend().Name, L"本机号码");
+
+    const std::string garbage = folder.Sub("garbage.db");
+    FILE* file = std::fopen(garbage.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    for (int i = 0; i < 2000; ++i) std::fputs("'); DELETE FROM message; -- \"x\",", file);
+    std::fclose(file);
+    CMessageDB foreign(nullptr);
+    foreign.Open(garbage.c_str(), 0);
+    EXPECT_TRUE(foreign.Results().empty());
+    EXPECT_EQ(foreign.carvedWidth(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// The product's own language table for tests whose texts come from it: the
+// configuration packed beside the built program, in the language asked for.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/path_util.h"
+#include "shell/app_config.h"
+
+inline void UseProductLanguage(const std::string& code = "CN") {
+    AppConfig& config = ProcessConfig();
+    if (!config.IsLoaded()) {
+        ASSERT_EQ(config.Load(platform::FolderOf(TARVENIX_BINARY), nullptr), "");
+    }
+    ASSERT_TRUE(config.SwitchLanguage(code));
+}

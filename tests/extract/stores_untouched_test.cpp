@@ -1,0 +1,63 @@
+// The backup's databases are evidence: opening, reading and carving them
+// through the three extractors changes no byte and leaves no file beside
+// them, whether a store is a plain file or still has its write-ahead log.
+#include <gtest/gtest.h>
+
+#include "address_book_fixture.h"
+#include "call_store_fixture.h"
+#include "extract/system/address_book_db.h"
+#include "extract/system/call_history_db.h"
+#include "extract/system/message_db.h"
+#include "folder_fingerprint.h"
+#include "message_store_fixture.h"
+#include "product_language.h"
+#include "temp_folder.h"
+
+namespace {
+
+TEST(ExtractorStores, AreNeverWritten) {
+    UseProductLanguage();
+    for (const bool wal : {false, true}) {
+        SCOPED_TRACE(wal ? "with a write-ahead log" : "plain files");
+        TempFolder folder;
+        const std::string contactsPath = folder.Sub("AddressBook.sqlitedb");
+        const std::string messagesPath = folder.Sub("sms.db");
+        const std::string callsPath = folder.Sub("CallHistory.storedata");
+        {
+            AddressBookFixture book(contactsPath);
+            book.AddFiller(40);
+            if (wal) book.db().Exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;");
+            book.AddFiller(5);
+            book.DeletePerson(10);
+
+            MessageStoreFixture store(messagesPath, MessageStoreLayouts()[2]);
+            store.AddFiller(40);
+            if (wal) store.db().Exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;");
+            store.AddFiller(5);
+            store.DeleteMessage(10);
+
+            CallStoreFixture calls(callsPath, "CallHistory.sql");
+            calls.AddFiller(40);
+            calls.DeleteCall(10);
+        }
+        const FolderFingerprint before = FingerprintFolder(folder.path());
+        ASSERT_EQ(before.count("sms.db-wal"), wal ? 1u : 0u);
+
+        CAddressBookDB contacts;
+        ASSERT_EQ(contacts.Open(contactsPath.c_str(), 0), 1);
+        CMessageDB messages(&contacts);
+        ASSERT_NE(messages.Open(messagesPath.c_str(), 0), 0);
+        CCallHistoryDB calls(&contacts);
+        ASSERT_GT(calls.Open(callsPath.c_str(), 0), 0);
+        EXPECT_FALSE(contacts.Results().empty());
+        EXPECT_FALSE(messages.Results().empty());
+        // Still open: nothing may have been created even while reading.
+        EXPECT_EQ(FingerprintFolder(folder.path()), before);
+        contacts.Close();
+        messages.Close();
+        calls.Close();
+        EXPECT_EQ(FingerprintFolder(folder.path()), before);
+    }
+}
+
+}  // namespace
