@@ -5,6 +5,7 @@
 #include <random>
 
 #include "app_database.h"
+#include "backup_builder.h"
 #include "backup/mbdb_file.h"
 #include "platform/sha1.h"
 #include "plist_writer.h"
@@ -177,4 +178,42 @@ std::string EnsureBenchCarveDb(const std::string& folder, int megabytes) {
     db.Close();
     std::filesystem::rename(path + ".part", path);
     return path;
+}
+
+std::string EnsureBenchMessagesBackup(const std::string& folder, int messages, int conversations) {
+    const std::string backup = folder + "/messages-backup";
+    const std::string done = folder + "/messages-backup.done";
+    if (std::filesystem::exists(done)) return backup;
+    std::filesystem::remove_all(backup);
+    BackupBuilder builder(backup, ManifestKind::Sqlite);
+    builder.WriteInfoPlist(DeviceFacts{});
+
+    const StoredFileInfo store = builder.Plan("HomeDomain", "Library/SMS/sms.db");
+    std::filesystem::create_directories(std::filesystem::path(store.storedPath).parent_path());
+    {
+        AppDatabase db(store.storedPath, "sms.sql");
+        DeviceRows rows(512);
+        db.Exec("BEGIN;");
+        for (int i = 1; i <= conversations; ++i) {
+            char number[32];
+            std::snprintf(number, sizeof number, "+8613%09d", i);
+            db.Insert("handle", {"id", "country", "service", "uncanonicalized_id"},
+                      {std::string(number), std::string("cn"), std::string("SMS"), std::string(number)});
+        }
+        for (int64_t n = 1; n <= messages; ++n) {
+            std::vector<FixtureValue> row = rows.Message(n);
+            row[2] = static_cast<int64_t>(1 + (n * 7919) % conversations);  // handle_id
+            db.Insert("message", kMessageColumns, row);
+            if (n % 20000 == 0) db.Exec("COMMIT; BEGIN;");
+        }
+        db.Exec("COMMIT;");
+        // One message in twenty deleted, away from the table's last pages.
+        db.Delete("message", "ROWID % 20 = 7 AND ROWID < " + std::to_string(messages * 9 / 10));
+        db.Close();
+    }
+    builder.Register("HomeDomain", "Library/SMS/sms.db");
+    builder.Finish();
+    std::FILE* marker = std::fopen(done.c_str(), "w");
+    if (marker) std::fclose(marker);
+    return backup;
 }

@@ -16,3 +16,8 @@ std::string MakeBenchMbdb(size_t bytes);
 // there: the iOS 10 messages store and the address book's contacts table,
 // filled with device-like rows, one in twenty deleted. Returns its path.
 std::string EnsureBenchCarveDb(const std::string& folder, int megabytes);
+
+// Writes <folder>/messages-backup, a backup whose messages store holds
+// `messages` messages in `conversations` conversations, one in twenty of
+// them deleted, unless it is already there. Returns the backup folder.
+std::string EnsureBenchMessagesBackup(const std::string& folder, int messages, int conversations);

@@ -21,6 +21,7 @@ const Subcommand kSubcommands[] = {
      "files BACKUP [--domain PATTERN] [--path PATTERN] [--details] [--json]"},
     {"config", RunConfigCommand, "config [--show]"},
     {"text", RunTextCommand, "text KEY [--lang CN|EN]"},
+    {"analyse", RunAnalyseCommand, "analyse BACKUP CATEGORY [--json] [--trace]"},
     {"carve", RunCarveCommand,
      "carve DBFILE --schema N [--columns K] [--pages P1,P2,...] [--json]"},
 };
