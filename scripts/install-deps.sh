@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsqlite3-dev sqlite3 zlib1g-dev libminizip-dev libpugixml-dev libjsoncpp-dev
   libgtest-dev libbenchmark-dev
+  7zip p7zip-full chromium
 )
 
 missing=()

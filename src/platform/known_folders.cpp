@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <vector>
 
 #include "platform/path_util.h"
@@ -43,6 +44,21 @@ std::string TempFolder() {
     if (folder.empty()) folder = "/tmp";
     while (folder.size() > 1 && folder.back() == kPathSeparator) folder.pop_back();
     return folder;
+}
+
+// The XDG_DOCUMENTS_DIR line of "user-dirs.dirs": XDG_DOCUMENTS_DIR="$HOME/Docs".
+std::string DocumentsFolderFromUserDirs() {
+    std::ifstream in(JoinPath(XdgFolder("XDG_CONFIG_HOME", ".config"), "user-dirs.dirs"));
+    const std::string prefix = "XDG_DOCUMENTS_DIR=\"";
+    for (std::string line; std::getline(in, line);) {
+        if (line.compare(0, prefix.size(), prefix) != 0) continue;
+        const size_t end = line.find('"', prefix.size());
+        if (end == std::string::npos) return std::string();
+        std::string value = line.substr(prefix.size(), end - prefix.size());
+        if (value.compare(0, 5, "$HOME") == 0) value = HomeFolder() + value.substr(5);
+        return value.size() > 1 && value[0] == '/' ? value : std::string();
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -95,6 +111,14 @@ std::string ScratchFolder() {
         return mkdtemp(pattern.data()) ? pattern : std::string();
     }();
     return fallback;
+}
+
+std::string DocumentsFolder() {
+    std::string folder = AbsoluteEnv("XDG_DOCUMENTS_DIR");
+    if (folder.empty()) folder = DocumentsFolderFromUserDirs();
+    if (folder.empty()) folder = JoinPath(HomeFolder(), "Documents");
+    while (folder.size() > 1 && folder.back() == kPathSeparator) folder.pop_back();
+    return folder;
 }
 
 std::string SystemBackupFolder() { return JoinPath(UserDataFolder(), "Apple Computer/MobileSync/Backup"); }

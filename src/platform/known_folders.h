@@ -19,5 +19,8 @@ std::string RuntimeFolder();
 std::string ScratchFolder();
 // "<user data>/Apple Computer/MobileSync/Backup": where device backups are kept.
 std::string SystemBackupFolder();
+// The user's documents folder: $XDG_DOCUMENTS_DIR, else the one named in the
+// XDG user-dirs file, else ~/Documents. Not created here.
+std::string DocumentsFolder();
 
 }  // namespace platform

@@ -1,0 +1,77 @@
+#include "export/export_run.h"
+
+#include <ctime>
+
+#include "export/chat_export_writer.h"
+#include "export/export_files.h"
+#include "model/category_id.h"
+#include "platform/known_folders.h"
+#include "shell/language_text.h"
+#include "shell/usage_event.h"
+#include "shell/user_settings_file.h"
+
+namespace {
+
+constexpr int kUsageEventExportEnd = 15;
+
+bool IsTableCategory(int category) {
+    return category == kCategoryWxContacts || (category >= kCategoryCallHistory && category <= kCategoryVoiceMemos);
+}
+
+}  // namespace
+
+std::vector<BaseItem*> SelectedEntries(const std::vector<BaseItem*>& entries) {
+    std::vector<BaseItem*> selected;
+    for (BaseItem* entry : entries)
+        if (entry && entry->selected) selected.push_back(entry);
+    return selected;
+}
+
+std::string StartExport(const ExportSource& source, const std::vector<BaseItem*>& entries, ExportUi& ui) {
+    const std::vector<BaseItem*> selected = SelectedEntries(entries);
+    if (selected.empty()) {
+        ui.ShowMessage(LanguageText(L"ExportAtLeastOne"), LanguageText(L"Prompt"), LanguageText(L"OK"));
+        return std::string();
+    }
+
+    std::string preset = ReadStorageSetting("SavePath");
+    if (preset.empty()) preset = platform::DocumentsFolder();
+    const std::string root = ui.ChooseFolder(LanguageText(L"SelectDir"), preset);
+    if (root.empty()) return std::string();
+    WriteStorageSetting("SavePath", root);
+
+    std::string folder;
+    ui.RunWithProgress(LanguageText(L"ExportProgress"), [&](const ExportProgressSink& sink) {
+        ExportProgress progress(sink);
+        folder = RunExport(source, selected, root, progress, ui);
+    });
+    return folder;
+}
+
+std::string RunExport(const ExportSource& source, const std::vector<BaseItem*>& selected,
+                      const std::string& rootFolder, ExportProgress& progress, ExportUi& ui, const std::string& day) {
+    TranslateCategoryKeys();
+    const CategoryExportTexts texts = CategoryTexts(source.category);
+    const std::string appFolder = source.appFolder.empty() ? platform::ApplicationFolder() : source.appFolder;
+    const std::string deviceFolder = DeviceFolderName(source.deviceName, source.backupFolder);
+    const ExportLayout layout =
+        MakeExportLayout(rootFolder, deviceFolder, day.empty() ? ExportDayText(std::time(nullptr)) : day, texts);
+    if (!MakeExportFolder(layout.categoryFolder)) return std::string();
+
+    ExportContext context(source.category, layout, texts, deviceFolder, selected, appFolder, progress);
+    progress.Set(2);
+    if (source.operation) source.operation(context);
+
+    if (IsTableCategory(source.category)) {
+        context.table.Finish();
+    } else if (IsChatExportCategory(source.category)) {
+        const ChatExportTarget target{source.category, layout, texts, appFolder};
+        WriteChatExport(context.chat, target, context.names, context.copies, progress);
+    }
+
+    ui.OpenFolder(layout.categoryFolder);
+    progress.Set(100);
+    ReportUsageEvent(kUsageEventExportEnd,
+                     FramedUsageText("recovery end:" + std::to_string(selected.size())));
+    return layout.categoryFolder;
+}

@@ -1,0 +1,50 @@
+// The export of the entries ticked in the data view: the user picks a folder,
+// a worker writes the category's files under
+// <folder>/<device>/<day>/<category name>/ while a modal progress window is
+// shown, and the folder is opened when it is done.
+//
+// The category's own export (formatting lines, gathering chats, copying
+// media) is the caller's ExportOperation; this side provides the folders,
+// the writers and the run around it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "export/export_context.h"
+#include "export/export_progress.h"
+#include "export/export_ui.h"
+#include "model/base_item.h"
+
+// Table categories (1, 3 to 11) write through context.table; the chat
+// categories (0, 2) fill context.chat; photos, videos and attachments (12 to
+// 17) copy through context.copies into context.layout.categoryFolder.
+using ExportOperation = std::function<void(ExportContext& context)>;
+
+struct ExportSource {
+    int category = 0;
+    std::string deviceName;     // the device name known for the backup (UTF-8); may be empty
+    std::string backupFolder;   // names the device level when the device name is unknown
+    std::string appFolder;      // holds skin/html; empty: the program's own folder
+    ExportOperation operation;  // the category's export
+};
+
+// The entries whose selection mark is set, in list order.
+std::vector<BaseItem*> SelectedEntries(const std::vector<BaseItem*>& entries);
+
+// UI thread, the data view's export command. With nothing selected shows the
+// "ExportAtLeastOne" message and stops; otherwise asks for the folder
+// (preset with "SavePath", else the Documents folder), remembers the choice
+// as "SavePath", and runs the export under the "ExportProgress" window.
+// Returns the category's export folder, or empty when nothing was exported.
+std::string StartExport(const ExportSource& source, const std::vector<BaseItem*>& entries, ExportUi& ui);
+
+// Worker thread: the export itself into `rootFolder` (the folder the user
+// chose), for the already selected entries. `day` ("YYYY-MM-DD") names the
+// day level; empty: today. Opens the folder through `ui`, reports progress 2
+// at the start and 100 at the end, and the usage event "recovery end:<n>".
+// Returns the category's export folder, or empty when it cannot be created.
+std::string RunExport(const ExportSource& source, const std::vector<BaseItem*>& selected,
+                      const std::string& rootFolder, ExportProgress& progress, ExportUi& ui,
+                      const std::string& day = std::string());
