@@ -24,13 +24,17 @@ const std::string& BenchImage() {
 void CarveBench(benchmark::State& state, int schema) {
     const std::string& image = BenchImage();
     CarvedRowList rows;
+    size_t found = 0;
+    // The rows go to a handler in batches, as the extractors take them, so
+    // the figure is the scan and decoding, not a growing list's memory.
     for (auto _ : state) {
-        rows.clear();
-        CarveImage(reinterpret_cast<const uint8_t*>(image.data()), image.size(), {schema, 0, {}}, rows);
+        found = 0;
+        CarveImage(reinterpret_cast<const uint8_t*>(image.data()), image.size(), {schema, 0, {}}, rows,
+                   [&](CarvedRowList& batch) { found += batch.size(); });
         benchmark::DoNotOptimize(rows.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image.size()));
-    state.counters["rows"] = static_cast<double>(rows.size());
+    state.counters["rows"] = static_cast<double>(found);
 }
 
 void BM_CarveMessages(benchmark::State& state) { CarveBench(state, 8); }

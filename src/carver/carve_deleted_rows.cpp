@@ -15,7 +15,7 @@ CarvedRowList& SharedCarvedRows() {
 }
 
 int CarveImageWith(const uint8_t* image, size_t size, const CarveRequest& request, CarvedRowList& out,
-                   PageScanFunction scan) {
+                   PageScanFunction scan, const CarvedRowsHandler& takeRows) {
     const CarveSchema* schema = FindCarveSchema(request.schema);
     if (!schema) return kCarveUnknownSchema;
     if (request.columnCount > kMaxCarveColumns) return kCarveBadColumnCount;
@@ -27,16 +27,33 @@ int CarveImageWith(const uint8_t* image, size_t size, const CarveRequest& reques
     input.columnCount = request.columnCount < 1 ? schema->defaultColumns : request.columnCount;
     if (input.pageSize == 0) return kCarveDone;
     CandidateParser parser(input, out);
-    ForEachPlannedPage(image, size, request.rootPages, [&](const PageSpan& page) { scan(parser, page); });
+    // Rows are handed over between pages only: a row never spans two pages.
+    ForEachPlannedPage(image, size, request.rootPages, [&](const PageSpan& page) {
+        scan(parser, page);
+        if (takeRows && out.size() >= kCarveBatchRows) {
+            takeRows(out);
+            out.clear();
+        }
+    });
+    if (takeRows && !out.empty()) {
+        takeRows(out);
+        out.clear();
+    }
     return kCarveDone;
 }
 
-int CarveImage(const uint8_t* image, size_t size, const CarveRequest& request, CarvedRowList& out) {
-    return CarveImageWith(image, size, request, out, ScanPage);
+int CarveImage(const uint8_t* image, size_t size, const CarveRequest& request, CarvedRowList& out,
+               const CarvedRowsHandler& takeRows) {
+    return CarveImageWith(image, size, request, out, ScanPage, takeRows);
 }
 
 int CarveDeletedRows(const std::vector<uint32_t>& rootPages, int schema, const std::string& path,
                      int columnCount) {
+    return CarveDeletedRows(rootPages, schema, path, columnCount, nullptr);
+}
+
+int CarveDeletedRows(const std::vector<uint32_t>& rootPages, int schema, const std::string& path,
+                     int columnCount, const CarvedRowsHandler& takeRows) {
     if (!FindCarveSchema(schema)) return kCarveUnknownSchema;
     if (columnCount > kMaxCarveColumns) return kCarveBadColumnCount;
     struct stat info {};
@@ -58,5 +75,5 @@ int CarveDeletedRows(const std::vector<uint32_t>& rootPages, int schema, const s
     request.schema = schema;
     request.columnCount = columnCount;
     request.rootPages = rootPages;
-    return CarveImage(image.get(), got, request, SharedCarvedRows());
+    return CarveImage(image.get(), got, request, SharedCarvedRows(), takeRows);
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,18 @@ constexpr int kMaxCarveColumns = 2000;
 int CarveDeletedRows(const std::vector<uint32_t>& rootPages, int schema, const std::string& path,
                      int columnCount);
 
+// Takes the rows found so far; the list is emptied after each call.
+using CarvedRowsHandler = std::function<void(CarvedRowList& rows)>;
+// Rows a handler receives at a time, at least (but the rows of the last page).
+constexpr size_t kCarveBatchRows = 4096;
+
+// The same scan handing the rows over in batches, in the carver's order,
+// whenever the shared list holds kCarveBatchRows after a page, and the rest
+// at the end: a store of millions of records never holds them all at once.
+// The shared list is empty afterwards.
+int CarveDeletedRows(const std::vector<uint32_t>& rootPages, int schema, const std::string& path,
+                     int columnCount, const CarvedRowsHandler& takeRows);
+
 struct CarveRequest {
     int schema = 0;
     int columnCount = 0;  // below 1: the schema's default
@@ -39,4 +52,5 @@ struct CarveRequest {
 // The same scan over a file image already in memory; appends to `out`.
 // Never reads outside [image, image + size). Returns kCarveDone,
 // kCarveUnknownSchema or kCarveBadColumnCount.
-int CarveImage(const uint8_t* image, size_t size, const CarveRequest& request, CarvedRowList& out);
+int CarveImage(const uint8_t* image, size_t size, const CarveRequest& request, CarvedRowList& out,
+               const CarvedRowsHandler& takeRows = nullptr);

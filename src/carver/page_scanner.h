@@ -5,6 +5,7 @@
 #pragma once
 
 #include "carver/candidate_parser.h"
+#include "carver/carve_deleted_rows.h"
 #include "carver/page_plan.h"
 
 using PageScanFunction = void (*)(CandidateParser&, const PageSpan&);
@@ -16,4 +17,4 @@ void ScanPage(CandidateParser& parser, const PageSpan& page);
 
 // CarveImage with another page scan (the tests compare scans with it).
 int CarveImageWith(const uint8_t* image, size_t size, const struct CarveRequest& request,
-                   CarvedRowList& out, PageScanFunction scan);
+                   CarvedRowList& out, PageScanFunction scan, const CarvedRowsHandler& takeRows = nullptr);

@@ -270,3 +270,34 @@ TEST(CarverFile, RootPagesReachOneLevelDown) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows handed over in batches are the rows of one whole list, in its order,
+// and the shared list is left empty.
+TEST(CarverFile, BatchesGiveTheRowsOfOneList) {
+    TempFolder folder;
+    const std::string store = folder.Sub("sms.db");
+    carvetest::BuildMessageStore(store, 10000, {300, 2500, 5000}, 1024);
+    CarvedRowList& shared = SharedCarvedRows();
+    shared.clear();
+    ASSERT_EQ(CarveDeletedRows({}, 8, store, -1), kCarveDone);
+    const CarvedRowList whole = shared;
+    shared.clear();
+    ASSERT_GT(whole.size(), 2 * kCarveBatchRows);  // several batches and a rest
+
+    CarvedRowList batched;
+    std::vector<size_t> sizes;
+    ASSERT_EQ(CarveDeletedRows({}, 8, store, -1,
+                               [&](CarvedRowList& rows) {
+                                   sizes.push_back(rows.size());
+                                   batched.insert(batched.end(), rows.begin(), rows.end());
+                               }),
+              kCarveDone);
+    EXPECT_TRUE(batched == whole);
+    EXPECT_TRUE(shared.empty());
+    ASSERT_GE(sizes.size(), 3u);
+    for (size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_GE(sizes[i], kCarveBatchRows);
+}
+
+}  // namespace

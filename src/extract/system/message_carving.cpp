@@ -42,11 +42,18 @@ void CMessageDB::CarveMessages() {
     carved.clear();
     // No width, no carving: a column count below 1 would make the carver
     // look for its default layout instead of this store's.
-    if (CarvedWidth > 0) CarveDeletedRows({}, kMessageSchema, path(), CarvedWidth);
-    for (const CarvedRow& row : carved) {
-        if (row.values.size() != static_cast<size_t>(CarvedWidth)) continue;
-        PendingDeleted.push_back(MessageFromCarvedRow(row));
-    }
+    if (CarvedWidth <= 0) return;
+    // The carver finds every live row as well: in a large store nearly all of
+    // its rows repeat a live message, so each batch is filtered against the
+    // live messages at once and only the rest waits for placing.
+    CarveDeletedRows({}, kMessageSchema, path(), CarvedWidth, [this](CarvedRowList& rows) {
+        for (const CarvedRow& row : rows) {
+            if (row.values.size() != static_cast<size_t>(CarvedWidth)) continue;
+            std::unique_ptr<DBITEM_Message> message = MessageFromCarvedRow(row);
+            if (SeenMessages.count(MessageKey(*message)) || SeenGuids.count(message->Guid)) continue;
+            PendingDeleted.push_back(std::move(message));
+        }
+    });
     carved.clear();
 }
 
