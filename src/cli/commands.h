@@ -15,6 +15,7 @@ int RunFilesCommand(const CommandArgs& args, std::ostream& out, std::ostream& er
 int RunConfigCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int RunTextCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int RunAnalyseCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int RunExportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 // Also 3 for a missing or empty file, 4 when it cannot be read, 5 when its
 // image does not fit in memory.
 int RunCarveCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);

@@ -22,6 +22,7 @@ const Subcommand kSubcommands[] = {
     {"config", RunConfigCommand, "config [--show]"},
     {"text", RunTextCommand, "text KEY [--lang CN|EN]"},
     {"analyse", RunAnalyseCommand, "analyse BACKUP CATEGORY [--json] [--trace]"},
+    {"export", RunExportCommand, "export BACKUP CATEGORY --out DIR [--select all|I,J,...]"},
     {"carve", RunCarveCommand,
      "carve DBFILE --schema N [--columns K] [--pages P1,P2,...] [--json]"},
 };

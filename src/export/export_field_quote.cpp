@@ -17,3 +17,7 @@ std::wstring QuoteExportField(const std::wstring& field) {
     quoted += L'"';
     return quoted;
 }
+
+std::wstring QuoteExportFieldIfNeeded(const std::wstring& field) {
+    return field.find_first_of(L",\"") == std::wstring::npos ? field : QuoteExportField(field);
+}

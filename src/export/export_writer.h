@@ -28,3 +28,8 @@ public:
 // U+FF0C, every double quote is doubled, and the result is wrapped in
 // U+001F followed by a double quote at both ends.
 std::wstring QuoteExportField(const std::wstring& field);
+
+// The same quoting for a field only when it holds a comma or a double quote:
+// line formats that leave plain fields bare keep them bare, and a field that
+// would split its line stays one column.
+std::wstring QuoteExportFieldIfNeeded(const std::wstring& field);

@@ -90,7 +90,7 @@ struct CategoryCase {
 TEST_F(AnalysisRunTest, EachCategoryEndsOnItsPage) {
     const CategoryCase cases[] = {
         {kCategoryCallHistory, kPageResultList, 80, true},
-        {kCategoryContacts, kPageResultList, 35, true},
+        {kCategoryContacts, kPageResultList, 30, true},  // 5 deleted, each found once
         {kCategoryMessages, kPageResultList, 12, true},
         // No extractor reads these stores yet: nothing found.
         {kCategoryCalendar, kPageNothingFound, 0, true},

@@ -11,6 +11,7 @@
 
 #include "address_book_fixture.h"
 #include "extract/system/address_book_db.h"
+#include "extract/system/apple_time.h"
 #include "platform/text_codec.h"
 #include "product_language.h"
 #include "recording_export_writer.h"
@@ -167,7 +168,7 @@ TEST_F(AddressBookDB, ReadsTheFieldsOfCarvedPersons) {
     EXPECT_EQ(deleted->First, L"Deleted");
     EXPECT_EQ(deleted->JobTitle, L"Engineer");
     EXPECT_EQ(deleted->Note, L"Met at the spring fair");
-    EXPECT_EQ(deleted->time, 600000000.0);
+    EXPECT_EQ(deleted->time, 600000000.0 + 978307200.0);  // stored as seconds since 2001
     ASSERT_NE(find(L"Ghost"), nullptr);
     EXPECT_EQ(find(L"Ghost")->First, L"Gone");
 
@@ -297,6 +298,22 @@ TEST(AddressBookDBFailures, MissingOrForeignFilesGiveNoPersons) {
     foreign.Open(garbage.c_str(), 0);
     foreign.Close();
     EXPECT_TRUE(foreign.Results().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The address book counts from 2001 like the other stores: a date of 2024
+// or later must not read as a Unix time of the 1990s.
+TEST(ContactDates, CountFromTwoThousandOne) {
+    const std::pair<int64_t, double> cases[] = {
+        {0, 0.0},                       // no date stored
+        {500000000, 1478307200.0},      // 2016-11-05 00:53:20 UTC
+        {725846400, 1704153600.0},      // 2024-01-02 00:00:00 UTC
+        {788918400, 1767225600.0},      // 2026-01-01 00:00:00 UTC
+    };
+    for (const auto& [stored, unix] : cases) EXPECT_EQ(ContactDateToUnixTime(stored), unix) << stored;
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 // which keeps a person's names, phones, e-mail and address as plain texts
 // and often outlives the ABPerson row.
 #include <map>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "carver/carve_deleted_rows.h"
 #include "extract/system/address_book_db.h"
+#include "extract/system/apple_time.h"
 #include "extract/system/carved_value_read.h"
 
 namespace {
@@ -33,21 +36,27 @@ bool SamePersonRecord(const DBITEM_AdrBFriend& listed, const DBITEM_AdrBFriend& 
 
 }  // namespace
 
-bool CAddressBookDB::AlreadyListed(const std::multimap<int32_t, const DBITEM_AdrBFriend*>& carvedByRowId,
+// What a carved person record says, without its row id.
+std::wstring RecordKey(const DBITEM_AdrBFriend& person) {
+    return person.First + L'\x1F' + person.Last + L'\x1F' + person.Middle + L'\x1F' +
+           std::to_wstring(static_cast<int64_t>(person.time));
+}
+
+bool CAddressBookDB::AlreadyListed(const std::set<std::wstring>& carvedRecords,
                                    const DBITEM_AdrBFriend& person) const {
     const auto live = PersonsByRowId.find(person.RowId);
     if (live != PersonsByRowId.end() && SamePersonRecord(*live->second, person)) return true;
-    const auto copies = carvedByRowId.equal_range(person.RowId);
-    for (auto copy = copies.first; copy != copies.second; ++copy)
-        if (SamePersonRecord(*copy->second, person)) return true;
-    return false;
+    // A deleted record often lies in the file twice (the freed cell and an
+    // older copy left by a page split) under different row ids: the same
+    // names and modification time are the same person.
+    return carvedRecords.count(RecordKey(person)) != 0;
 }
 
 void CAddressBookDB::CarvePersonRows() {
     CarvedRowList& carved = SharedCarvedRows();
     carved.clear();
     CarveDeletedRows({}, kPersonSchema, path(), -1);
-    std::multimap<int32_t, const DBITEM_AdrBFriend*> carvedByRowId;
+    std::set<std::wstring> carvedRecords;
     for (const CarvedRow& row : carved) {
         if (row.values.size() != kPersonValues) continue;
         const int32_t rowId = static_cast<int32_t>(ParseLeadingInteger(row.values[0].text));
@@ -65,10 +74,12 @@ void CAddressBookDB::CarvePersonRows() {
         person->JobTitle = CarvedWide(row.values[12]);
         person->DisplayName = CarvedWide(row.values[13]);
         CompleteDisplayName(*person);
-        person->time = static_cast<double>(ParseLeadingInteger(row.values[19].text));
+        person->time = ContactDateToUnixTime(ParseLeadingInteger(row.values[19].text));
         // The carver reads live cells too, and may meet a freed copy twice.
-        if (AlreadyListed(carvedByRowId, *person)) continue;
-        carvedByRowId.emplace(rowId, person.get());
+        if (AlreadyListed(carvedRecords, *person)) continue;
+        carvedRecords.insert(RecordKey(*person));
+        if (!person->First.empty() || !person->Last.empty())
+            CarvedByName.emplace(CarvedNameKey(*person), person.get());
         PersonsByRowId.emplace(rowId, person.get());  // a live person keeps its entry
         PutFirst(std::move(person));
     }

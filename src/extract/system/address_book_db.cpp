@@ -1,4 +1,5 @@
 #include "extract/system/address_book_db.h"
+#include "extract/system/apple_time.h"
 
 #include <utility>
 
@@ -62,7 +63,7 @@ void CAddressBookDB::ReadPerson(CppSQLite3Query& query, std::unique_ptr<BaseItem
     person->DisplayName = row.Wide("Nickname");
     CompleteDisplayName(*person);
     // Kept as stored: seconds since 2001.
-    person->time = static_cast<double>(row.Int64("ModificationDate"));
+    person->time = ContactDateToUnixTime(row.Int64("ModificationDate"));
     record = std::move(person);
 }
 
@@ -99,6 +100,7 @@ void CAddressBookDB::Clear() {
     PersonsByRowId.clear();
     PersonsByNameKey.clear();
     PersonsByPhone.clear();
+    CarvedByName.clear();
     PendingDeleted.clear();
     owned_.clear();
 }
@@ -150,6 +152,14 @@ void CAddressBookDB::PlacePendingDeleted() {
         std::unique_ptr<DBITEM_AdrBFriend> person = std::move(*pending);
         const std::wstring key = PersonNameKey(*person);
         if (PersonsByNameKey.count(key)) continue;  // a person already listed
+        // The same deleted person found by the first pass: its search row
+        // adds the phone, e-mail, address and web address the person row
+        // lacks, instead of listing the person twice.
+        const auto carved = CarvedByName.find(CarvedNameKey(*person));
+        if (carved != CarvedByName.end()) {
+            CompleteFrom(*carved->second, *person);
+            continue;
+        }
         PersonsByRowId[person->RowId] = person.get();
         PersonsByNameKey[key] = person.get();
         PutFirst(std::move(person));

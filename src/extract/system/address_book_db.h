@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,8 +53,7 @@ private:
     void CarvePersonRows();
     // A carved person that repeats a live person of its row id, or a copy
     // already taken in this pass.
-    bool AlreadyListed(const std::multimap<int32_t, const DBITEM_AdrBFriend*>& carvedByRowId,
-                       const DBITEM_AdrBFriend& person) const;
+    bool AlreadyListed(const std::set<std::wstring>& carvedRecords, const DBITEM_AdrBFriend& person) const;
     // Deleted rows of the search table: collected in PendingDeleted.
     void CarveSearchRows();
     void PlacePendingDeleted();
@@ -64,5 +64,8 @@ private:
     std::map<int32_t, DBITEM_AdrBFriend*> PersonsByRowId;
     std::map<std::wstring, DBITEM_AdrBFriend*> PersonsByNameKey;
     std::map<std::wstring, DBITEM_AdrBFriend*> PersonsByPhone;
+    // Persons of the first carving pass by first and last name: the search
+    // table keeps a row of its own for the same deleted person.
+    std::map<std::wstring, DBITEM_AdrBFriend*> CarvedByName;
     std::vector<std::unique_ptr<DBITEM_AdrBFriend>> PendingDeleted;
 };

@@ -14,13 +14,14 @@ constexpr size_t kFirstExtraPhone = 1;
 constexpr size_t kLastExtraPhone = 5;
 
 std::wstring ContactLine(const DBITEM_AdrBFriend& person) {
-    std::wstring line = person.DisplayName + L"," + person.PrimaryPhone;
-    for (size_t index = kFirstExtraPhone; index <= kLastExtraPhone; ++index) {
-        line += L",";
-        if (index < person.Phones.size()) line += person.Phones[index];
-    }
-    line += L"," + person.Email + L",," + L"," + person.Url + L"," + person.Reserved1;
-    line += L"," + person.Reserved2 + L"," + person.JobTitle + L",," + person.Address + L"\r\n";
+    // Every field comes from the store: one holding a comma or a quote is
+    // quoted, so that it stays one column.
+    auto field = [](const std::wstring& text) { return L"," + QuoteExportFieldIfNeeded(text); };
+    std::wstring line = QuoteExportFieldIfNeeded(person.DisplayName) + field(person.PrimaryPhone);
+    for (size_t index = kFirstExtraPhone; index <= kLastExtraPhone; ++index)
+        line += index < person.Phones.size() ? field(person.Phones[index]) : std::wstring(L",");
+    line += field(person.Email) + L",," + field(person.Url) + field(person.Reserved1);
+    line += field(person.Reserved2) + field(person.JobTitle) + L"," + field(person.Address) + L"\r\n";
     return line;
 }
 

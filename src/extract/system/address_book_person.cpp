@@ -54,6 +54,16 @@ std::wstring PersonNameKey(const DBITEM_AdrBFriend& person) {
     return person.PrimaryPhone + person.First + person.Last;
 }
 
+std::wstring CarvedNameKey(const DBITEM_AdrBFriend& person) {
+    return person.First + L'\x1F' + person.Last;
+}
+
+void CompleteFrom(DBITEM_AdrBFriend& person, const DBITEM_AdrBFriend& other) {
+    for (auto field : {&DBITEM_AdrBFriend::PrimaryPhone, &DBITEM_AdrBFriend::Email, &DBITEM_AdrBFriend::Address,
+                       &DBITEM_AdrBFriend::Url})
+        if ((person.*field).empty()) person.*field = other.*field;
+}
+
 std::wstring WithoutNoBreakSpaces(const std::wstring& text) {
     std::wstring cleaned = text;
     cleaned.erase(std::remove(cleaned.begin(), cleaned.end(), L'\u00A0'), cleaned.end());

@@ -58,6 +58,11 @@ void CompleteDisplayName(DBITEM_AdrBFriend& person);
 // "%s%s%s" of PrimaryPhone, First and Last: two records with the same key
 // are taken for the same person.
 std::wstring PersonNameKey(const DBITEM_AdrBFriend& person);
+// First and last name: what a person row and its search row share.
+std::wstring CarvedNameKey(const DBITEM_AdrBFriend& person);
+// Fills the empty phone, e-mail, address and web address of `person` from
+// `other`, a second record of the same person.
+void CompleteFrom(DBITEM_AdrBFriend& person, const DBITEM_AdrBFriend& other);
 
 // Phone numbers are compared without the no-break spaces the phone inserts.
 std::wstring WithoutNoBreakSpaces(const std::wstring& text);

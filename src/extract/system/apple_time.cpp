@@ -16,3 +16,7 @@ double NormalizeAppleTime(int64_t stored) {
 }
 
 double CallDateToUnixTime(double stored) { return stored + static_cast<double>(kAppleEpochOffset); }
+
+double ContactDateToUnixTime(int64_t stored) {
+    return stored == 0 ? 0.0 : static_cast<double>(stored) + static_cast<double>(kAppleEpochOffset);
+}

@@ -13,7 +13,10 @@ void CCallHistoryDB::ExportCalls(ExportWriter& writer, const std::vector<BaseIte
     for (const BaseItem* item : selected) {
         const auto* call = dynamic_cast<const DBITEM_CallHistory*>(item);
         if (!call) continue;
-        std::wstring line = call->ZNAME + L"," + call->ZADDRESS + L"," + RecordDateTimeText(call->time);
+        // Names and numbers come from the store: one holding a comma or a
+        // quote is quoted, so that it stays one column.
+        std::wstring line = QuoteExportFieldIfNeeded(call->ZNAME) + L"," + QuoteExportFieldIfNeeded(call->ZADDRESS) + L"," +
+                            RecordDateTimeText(call->time);
         line += L"," + (call->ZORIGINATED != 0 ? LanguageText(L"DialledCall") : LanguageText(L"IncomingCall"));
         if (call->ZDURATION != 0)
             line += L"," + std::to_wstring(double{call->ZDURATION}) + LanguageText(L"Second") + L"\r\n";

@@ -1,0 +1,32 @@
+#include "analysis/category_export.h"
+
+#include "backup/info_plist_facts.h"
+#include "extract/system/address_book_db.h"
+#include "extract/system/call_history_db.h"
+#include "extract/system/message_db.h"
+#include "model/category_id.h"
+#include "platform/path_util.h"
+
+ExportOperation CategoryExportOperation(CategoryResult& result) {
+    return [&result](ExportContext& context) {
+        switch (result.category) {
+            case kCategoryCallHistory:
+                if (result.calls) result.calls->ExportCalls(context.table, context.selected);
+                break;
+            case kCategoryContacts:
+                if (result.contacts) result.contacts->ExportContacts(context.table, context.selected);
+                break;
+            case kCategoryMessages:
+                if (result.messages) result.messages->ExportMessages(context.table, context.selected);
+                break;
+            default:
+                break;
+        }
+    };
+}
+
+std::string BackupDeviceName(const std::string& backupFolder) {
+    std::string content;
+    if (!platform::ReadWholeFile(platform::JoinPath(backupFolder, "Info.plist"), content)) return std::string();
+    return ReadInfoPlistFacts(content).deviceName;
+}

@@ -1,0 +1,96 @@
+// tarvenix export BACKUP CATEGORY --out DIR [--select all|I,J,...]: analyses
+// the category as the window would, ticks the chosen top-level entries (all
+// by default) and runs the export of the window's export button into DIR,
+// which stands in for the folder chooser. Prints the category's export folder.
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/category_export.h"
+#include "cli/command_analysis.h"
+#include "cli/command_config.h"
+#include "cli/commands.h"
+#include "export/printing_export_ui.h"
+#include "platform/text_codec.h"
+
+namespace {
+
+constexpr const char* kUsage = "usage: tarvenix export BACKUP CATEGORY --out DIR [--select all|I,J,...]";
+
+// Indexes from "I,J,..."; false on anything else.
+bool ParseIndexes(const std::string& text, std::vector<size_t>& indexes) {
+    std::stringstream list(text);
+    std::string part;
+    while (std::getline(list, part, ',')) {
+        if (part.empty() || part.size() > 9 || part.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        indexes.push_back(static_cast<size_t>(std::stoul(part)));
+    }
+    return !indexes.empty();
+}
+
+}  // namespace
+
+int RunExportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> positional;
+    std::string folder, selection = "all";
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if ((arg == "--out" || arg == "--select") && i + 1 < args.size()) {
+            (arg == "--out" ? folder : selection) = args[++i];
+        } else if (!arg.empty() && arg[0] == '-') {
+            err << "tarvenix export: unknown or incomplete option '" << arg << "'; " << kUsage << '\n';
+            return 2;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2 || folder.empty()) {
+        err << "tarvenix export: needs a backup folder, a category and --out DIR; " << kUsage << '\n';
+        return 2;
+    }
+    const int category = ParseCategory(positional[1]);
+    if (category < 0) {
+        err << "tarvenix export: unknown category '" << positional[1] << "'; " << kUsage << '\n';
+        return 2;
+    }
+    std::vector<size_t> indexes;
+    if (selection != "all" && !ParseIndexes(selection, indexes)) {
+        err << "tarvenix export: --select takes 'all' or indexes such as 0,2,5; " << kUsage << '\n';
+        return 2;
+    }
+    if (!LoadCommandConfiguration("export", err)) return 1;
+
+    CommandAnalysis analysis(nullptr, nullptr);
+    if (!analysis.Run(positional[0], category)) {
+        err << "tarvenix export: " << platform::WideToUtf8(analysis.Message()) << '\n';
+        return 1;
+    }
+    std::vector<BaseItem*> entries(analysis.Records().begin(), analysis.Records().end());
+    for (BaseItem* entry : entries) entry->selected = selection == "all" ? 1 : 0;
+    for (size_t index : indexes) {
+        if (index >= entries.size()) {
+            err << "tarvenix export: no entry " << index << "; the list holds " << entries.size() << '\n';
+            return 2;
+        }
+        entries[index]->selected = 1;
+    }
+
+    CategoryResult* result = analysis.Analysis().Result();
+    ExportSource source;
+    source.category = category;
+    source.backupFolder = positional[0];
+    source.deviceName = BackupDeviceName(positional[0]);
+    if (result) source.operation = CategoryExportOperation(*result);
+
+    // Messages and the opened folder go to stderr; stdout holds only the folder.
+    PrintingExportUi ui(err, folder);
+    const std::string exported = StartExport(source, entries, ui);
+    if (exported.empty()) {
+        err << "tarvenix export: nothing was exported\n";
+        return 1;
+    }
+    out << exported << '\n';
+    return 0;
+}
