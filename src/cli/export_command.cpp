@@ -10,6 +10,7 @@
 #include "analysis/category_export.h"
 #include "cli/command_analysis.h"
 #include "cli/command_config.h"
+#include "cli/config_folder.h"
 #include "cli/commands.h"
 #include "export/printing_export_ui.h"
 #include "platform/text_codec.h"
@@ -82,6 +83,7 @@ int RunExportCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
     source.category = category;
     source.backupFolder = positional[0];
     source.deviceName = BackupDeviceName(positional[0]);
+    source.appFolder = CommandConfigFolder();  // where skin/html lies, as the configuration
     if (result) source.operation = CategoryExportOperation(*result);
 
     // Messages and the opened folder go to stderr; stdout holds only the folder.

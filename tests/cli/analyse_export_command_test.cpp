@@ -1,0 +1,175 @@
+// tarvenix analyse and export on the demo backup: the record list as JSON
+// Lines, and the export of the window's export button into a given folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/commands.h"
+#include "command_output.h"
+#include "demo/demo_backup.h"
+#include "env_override.h"
+#include "platform/path_util.h"
+#include "temp_folder.h"
+
+namespace {
+
+class AnalyseExportCommand : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root_ = new TempFolder;
+        backup_ = WriteDemoBackup(root_->Sub("demo"));
+    }
+    static void TearDownTestSuite() {
+        delete root_;
+        root_ = nullptr;
+    }
+    void SetUp() override {
+        // The configuration beside the built program; the user's folders in
+        // a temporary home, so that "SavePath" is not written into the real one.
+        env_.Set("TARVENIX_APP_DIR", platform::FolderOf(TARVENIX_BINARY));
+        env_.Set("HOME", home_.path());
+        env_.Set("XDG_CONFIG_HOME", home_.Sub("config"));
+        env_.Set("XDG_DATA_HOME", home_.Sub("data"));
+    }
+
+    static TempFolder* root_;
+    static std::string backup_;
+    EnvOverride env_;
+    TempFolder home_;
+};
+
+TempFolder* AnalyseExportCommand::root_ = nullptr;
+std::string AnalyseExportCommand::backup_;
+
+std::vector<std::string> FileLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return SplitLines(text.str());
+}
+
+TEST_F(AnalyseExportCommand, MessagesAsPartnersFollowedByTheirItems) {
+    const CommandOutput run = RunSubcommand(RunAnalyseCommand, {backup_, "ShortMessage", "--json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::vector<Json::Value> lines = ParseJsonLines(run.out);
+    ASSERT_GT(lines.size(), 2u);
+
+    const Json::Value& summary = lines.back();
+    EXPECT_EQ(summary["type"].asString(), "summary");
+    EXPECT_EQ(summary["page"].asInt(), 2);
+    EXPECT_EQ(summary["partners"].asInt(), 12);
+    EXPECT_EQ(summary["items"].asInt(), 300);
+    EXPECT_EQ(summary["deleted"].asInt(), 40);
+
+    // Conversations holding deleted messages come first; each partner line
+    // is followed by as many items as it says, deleted ones first.
+    EXPECT_TRUE(lines[0]["deleted"].asBool());
+    size_t at = 0, deletedSeen = 0;
+    bool liveSeen = false;
+    while (at + 1 < lines.size()) {
+        const Json::Value& partner = lines[at];
+        ASSERT_EQ(partner["type"].asString(), "partner") << at;
+        const int items = partner["items"].asInt();
+        bool live = false;
+        for (int i = 1; i <= items; ++i) {
+            const Json::Value& item = lines[at + static_cast<size_t>(i)];
+            ASSERT_EQ(item["type"].asString(), "item");
+            EXPECT_EQ(item["partner"].asString(), partner["title"].asString());
+            if (item["deleted"].asBool()) {
+                EXPECT_FALSE(live) << "a deleted message after a live one";
+                ++deletedSeen;
+            } else {
+                live = true;
+            }
+            for (const char* field : {"RowId", "Guid", "Text", "HandleId", "Account", "IsSent", "Partner"})
+                EXPECT_TRUE(item["fields"].isMember(field)) << field;
+            EXPECT_EQ(item["subtitle"].asString(), item["fields"]["Text"].asString());
+            EXPECT_EQ(item["time_text"].asString().size(), 20u);
+        }
+        if (!partner["deleted"].asBool()) liveSeen = true;
+        else
+            EXPECT_FALSE(liveSeen) << "a conversation with deleted messages after one without";
+        at += static_cast<size_t>(items) + 1;
+    }
+    EXPECT_EQ(deletedSeen, 40u);
+}
+
+TEST_F(AnalyseExportCommand, RecordsWithoutPartnerAreItemsOfTheirOwn) {
+    const CommandOutput run = RunSubcommand(RunAnalyseCommand, {backup_, "3", "--json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::vector<Json::Value> lines = ParseJsonLines(run.out);
+    ASSERT_EQ(lines.size(), 81u);
+    EXPECT_TRUE(lines[0]["partner"].isNull());
+    EXPECT_TRUE(lines[0]["deleted"].asBool());
+    EXPECT_TRUE(lines[0]["fields"].isMember("ZADDRESS"));
+    EXPECT_EQ(lines.back()["deleted"].asInt(), 12);
+    EXPECT_EQ(lines.back()["partners"].asInt(), 0);
+}
+
+TEST_F(AnalyseExportCommand, ErrorsSayWhyInOneLine) {
+    struct ErrorCase {
+        CommandArgs args;
+        int code;
+        const char* says;
+    };
+    const ErrorCase cases[] = {
+        {{backup_, "Nonsense"}, 2, "unknown category"},
+        {{backup_, "18"}, 2, "unknown category"},
+        {{backup_}, 2, "needs a backup folder and a category"},
+        {{root_->Sub("missing"), "5"}, 1, "没有找到可用的备份"},
+    };
+    for (const ErrorCase& each : cases) {
+        const CommandOutput run = RunSubcommand(RunAnalyseCommand, each.args);
+        EXPECT_EQ(run.code, each.code) << run.err;
+        EXPECT_NE(run.err.find(each.says), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
+TEST_F(AnalyseExportCommand, ExportWritesTheCategoryFilesIntoTheGivenFolder) {
+    TempFolder out;
+    const CommandOutput run = RunSubcommand(RunExportCommand, {backup_, "5", "--out", out.path()});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string folder = SplitLines(run.out).at(0);
+    EXPECT_EQ(folder.rfind(out.path() + "/", 0), 0u) << folder;
+    std::vector<std::string> csv, html;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() == ".csv") csv.push_back(entry.path().string());
+        if (entry.path().extension() == ".html") html.push_back(entry.path().string());
+    }
+    ASSERT_EQ(csv.size(), 1u);
+    ASSERT_EQ(html.size(), 1u);
+    const std::vector<std::string> lines = FileLines(csv[0]);
+    ASSERT_EQ(lines.size(), 301u);  // the header and every message
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("10086,") == 0; }),
+              18);
+    std::ifstream page(html[0]);
+    std::stringstream text;
+    text << page.rdbuf();
+    EXPECT_NE(text.str().find("FF6100"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(platform::JoinPath(platform::FolderOf(html[0]), "image/DeleteFlag.png")));
+    // Nothing was written beside the backup.
+    EXPECT_EQ(folder.find(backup_), std::string::npos);
+}
+
+TEST_F(AnalyseExportCommand, ExportOfChosenEntriesOnly) {
+    TempFolder out;
+    const CommandOutput run = RunSubcommand(RunExportCommand, {backup_, "5", "--out", out.path(), "--select", "0"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string folder = SplitLines(run.out).at(0);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.path().extension() == ".csv") {
+            EXPECT_EQ(FileLines(entry.path().string()).size(), 19u);
+        }
+
+    const CommandOutput beyond = RunSubcommand(RunExportCommand, {backup_, "5", "--out", out.path(), "--select", "99"});
+    EXPECT_EQ(beyond.code, 2);
+    EXPECT_NE(beyond.err.find("no entry 99"), std::string::npos) << beyond.err;
+    const CommandOutput noFolder = RunSubcommand(RunExportCommand, {backup_, "5"});
+    EXPECT_EQ(noFolder.code, 2);
+}
+
+}  // namespace
