@@ -91,4 +91,5 @@ void CMessageDB::PlaceCarvedMessages() {
         PlaceMessage(std::move(message));
     }
     PendingDeleted.clear();
+    ApplyFrontMoves();
 }

@@ -1,6 +1,7 @@
 #include "extract/system/message_db.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "extract/system/address_book_db.h"
@@ -75,6 +76,7 @@ void CMessageDB::Clear() {
     SeenMessages.clear();
     SeenGuids.clear();
     PendingDeleted.clear();
+    frontMoves_.clear();
     owned_.clear();
     CarvedWidth = 0;
 }
@@ -115,17 +117,25 @@ DBITEM_MsgFriend& CMessageDB::ConversationFor(const DBITEM_Message& message) {
     DBITEM_MsgFriend& placed = *conversation;
     ConversationsByPartner[message.Partner] = &placed;
     if (message.deleted)
-        Conversations.push_front(&placed);
+        MoveToFront(&placed);
     else
         Conversations.push_back(&placed);
     owned_.push_back(std::move(conversation));
     return placed;
 }
 
-void CMessageDB::MoveToFront(DBITEM_MsgFriend* conversation) {
-    const auto found = std::find(Conversations.begin(), Conversations.end(), conversation);
-    if (found != Conversations.end()) Conversations.erase(found);
-    Conversations.push_front(conversation);
+void CMessageDB::MoveToFront(DBITEM_MsgFriend* conversation) { frontMoves_.push_back(conversation); }
+
+void CMessageDB::ApplyFrontMoves() {
+    // The last move of a conversation decides its place: latest first.
+    std::unordered_set<BaseItem*> moved;
+    ItemList ordered;
+    for (auto move = frontMoves_.rbegin(); move != frontMoves_.rend(); ++move)
+        if (moved.insert(*move).second) ordered.push_back(*move);
+    for (BaseItem* conversation : Conversations)
+        if (!moved.count(conversation)) ordered.push_back(conversation);
+    Conversations.swap(ordered);
+    frontMoves_.clear();
 }
 
 void CMessageDB::PlaceMessage(std::unique_ptr<DBITEM_Message> message) {

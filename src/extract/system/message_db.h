@@ -57,7 +57,12 @@ private:
     std::wstring HandlePartner(int32_t handleId);
     void PlaceMessage(std::unique_ptr<DBITEM_Message> message);
     DBITEM_MsgFriend& ConversationFor(const DBITEM_Message& message);
+    // Conversations go to the front of the list as their first carved
+    // message is placed. The moves are noted and applied once all carved
+    // messages are placed: moving in place costs a scan of the list each.
     void MoveToFront(DBITEM_MsgFriend* conversation);
+    void ApplyFrontMoves();
+    std::vector<BaseItem*> frontMoves_;
 
     CAddressBookDB* Contacts;
     std::vector<std::unique_ptr<DBITEM_MsgFriend>> owned_;
