@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "env_override.h"
 #include "platform/path_util.h"
 #include "probe_process.h"
 #include "run_sandbox.h"
@@ -84,6 +85,10 @@ TEST(CrashReport, AChildThatDiesLeavesAReportALogLineAndAFailureStatus) {
          "reason: uncaught exception: probe failure\n"},
         {"pure-virtual", SIGABRT, "SIGABRT", "CallArea", "reason: std::terminate without an active exception"},
     };
+    // In a sanitizer build the sanitizer's own fault handlers would report
+    // first; the probe must meet ours, as a release build does.
+    EnvOverride env;
+    env.Set("ASAN_OPTIONS", "handle_segv=0:handle_sigbus=0:handle_abort=0:use_sigaltstack=0");
     for (const CrashCase& each : cases) {
         SCOPED_TRACE(each.mode);
         RunSandbox sandbox;

@@ -15,7 +15,8 @@
 
 volatile unsigned gProbeStopDepth = 0xFFFFFFFFu;
 
-__attribute__((noinline)) void ProbeWriteThroughNull() {
+// The sanitizers would stop the store before it faults; the fault is the point.
+__attribute__((noinline, no_sanitize("address", "undefined"))) void ProbeWriteThroughNull() {
     // Both volatile: the store itself must stay, not only the load of the pointer.
     volatile int* volatile target = nullptr;
     *target = 1;
