@@ -41,7 +41,7 @@ void BM_CarveMessageTable(benchmark::State& state) {
     size_t rows = 0;
     for (auto _ : state) {
         rows = 0;
-        CarveDeletedRows({}, 8, MessagesStore(), 60, [&](CarvedRowList& batch) { rows += batch.size(); });
+        CarveDeletedRows({}, 8, MessagesStore(), 60, [&](const CarvedRow*, size_t count) { rows += count; });
     }
     state.counters["rows"] = static_cast<double>(rows);
 }

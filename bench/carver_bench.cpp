@@ -30,7 +30,7 @@ void CarveBench(benchmark::State& state, int schema) {
     for (auto _ : state) {
         found = 0;
         CarveImage(reinterpret_cast<const uint8_t*>(image.data()), image.size(), {schema, 0, {}}, rows,
-                   [&](CarvedRowList& batch) { found += batch.size(); });
+                   [&](const CarvedRow*, size_t count) { found += count; });
         benchmark::DoNotOptimize(rows.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image.size()));

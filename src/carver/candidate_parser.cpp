@@ -32,19 +32,26 @@ int64_t BigEndianSigned(const uint8_t* p, size_t bytes) {
     return static_cast<int64_t>(value);
 }
 
-CarvedValue NumberValue(uint32_t typeClass, int64_t number) {
+void SetNumber(CarvedValue& value, uint32_t typeClass, int64_t number) {
     char buffer[24];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    return CarvedValue{typeClass, std::string(buffer, result.ptr), number};
+    value.typeClass = typeClass;
+    value.text.assign(buffer, result.ptr);
+    value.number = number;
 }
 
-CarvedValue Decode(uint64_t serialType, const uint8_t* p, uint64_t length) {
+// Decodes into `value`, whose text keeps its storage from an earlier row.
+void DecodeInto(CarvedValue& value, uint64_t serialType, const uint8_t* p, uint64_t length) {
     const uint32_t typeClass = ClassOf(serialType);
     switch (serialType) {
     case 0:
-        return CarvedValue{typeClass, std::string(), -1};
+        value.typeClass = typeClass;
+        value.text.clear();
+        value.number = -1;
+        return;
     case 1: case 2: case 3: case 4: case 5: case 6:
-        return NumberValue(typeClass, BigEndianSigned(p, static_cast<size_t>(length)));
+        SetNumber(value, typeClass, BigEndianSigned(p, static_cast<size_t>(length)));
+        return;
     case 7: {
         uint64_t bits = static_cast<uint64_t>(BigEndianSigned(p, 8));
         double real;
@@ -52,22 +59,29 @@ CarvedValue Decode(uint64_t serialType, const uint8_t* p, uint64_t length) {
         // "%f", but independent of the process locale's decimal point.
         char buffer[400];
         auto result = std::to_chars(buffer, buffer + sizeof buffer, real, std::chars_format::fixed, 6);
-        return CarvedValue{typeClass, std::string(buffer, result.ptr), static_cast<int64_t>(bits)};
+        value.typeClass = typeClass;
+        value.text.assign(buffer, result.ptr);
+        value.number = static_cast<int64_t>(bits);
+        return;
     }
     case 8:
-        return CarvedValue{typeClass, std::string(1, '0'), 0};
     case 9:
-        return CarvedValue{typeClass, std::string(1, '1'), 1};
+        value.typeClass = typeClass;
+        value.text.assign(1, serialType == 8 ? '0' : '1');
+        value.number = serialType == 8 ? 0 : 1;
+        return;
     default:
-        return CarvedValue{typeClass,
-                           std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(length)), -1};
+        value.typeClass = typeClass;
+        value.text.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(length));
+        value.number = -1;
+        return;
     }
 }
 
 }  // namespace
 
 CandidateParser::CandidateParser(const CarveScanInput& input, CarvedRowList& out)
-    : in_(input), out_(out) {
+    : in_(input), out_(out), used_(out.size()) {
     int widest = in_.columnCount;
     if (in_.schema->quirk == SchemaQuirk::kCallLayoutSwitch) widest = std::max(widest, kLongCallColumns);
     rules_ = in_.schema->RulesFor(widest);
@@ -260,23 +274,35 @@ int64_t CandidateParser::RowIdBefore(size_t start) const {
     return static_cast<int64_t>(rowId);
 }
 
+CarvedRow& CandidateParser::NextRow() {
+    if (used_ == out_.size()) out_.emplace_back();
+    return out_[used_++];
+}
+
 void CandidateParser::Emit(size_t dataStart, int columns, int firstColumn, bool emptyLast, int64_t rowId) {
-    out_.emplace_back();
-    std::vector<CarvedValue>& values = out_.back().values;
-    values.reserve(static_cast<size_t>(columns) + (emptyLast ? 1 : 0));
+    std::vector<CarvedValue>& values = NextRow().values;
+    const size_t most = static_cast<size_t>(columns) + (emptyLast ? 1 : 0);
+    if (values.size() < most) values.resize(most);
+    size_t count = 0;
     for (int c = 0; c < columns; ++c) {
         const Slot& slot = slots_[static_cast<size_t>(c)];
         if (c == 0 && (firstColumn > 0 || slot.serialType == 0)) {
-            CarvedValue value = NumberValue(kCarvedRowId, rowId);
+            CarvedValue& value = values[count++];
+            SetNumber(value, kCarvedRowId, rowId);
             value.number = -1;  // the row id travels as text only
-            values.push_back(std::move(value));
             continue;
         }
         const uint8_t* bytes = in_.image + dataStart + slot.offset;
         if (in_.schema->dropTextWithZero && IsText(slot.serialType) &&
             std::memchr(bytes, 0, static_cast<size_t>(slot.length)) != nullptr)
             continue;
-        values.push_back(Decode(slot.serialType, bytes, slot.length));
+        DecodeInto(values[count++], slot.serialType, bytes, slot.length);
     }
-    if (emptyLast) values.emplace_back();
+    if (emptyLast) {
+        CarvedValue& value = values[count++];
+        value.typeClass = kCarvedNull;
+        value.text.clear();
+        value.number = -1;
+    }
+    values.resize(count);
 }

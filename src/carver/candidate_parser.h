@@ -53,6 +53,13 @@ public:
 
     const CarveScanInput& input() const { return in_; }
 
+    // Rows emitted into the list so far (the list may hold more, spent rows
+    // kept for their storage).
+    size_t RowCount() const { return used_; }
+    // Starts the list over: the rows already there are reused as storage,
+    // so that a long scan does not allocate anew for every row.
+    void RestartRows() { used_ = 0; }
+
 private:
     struct Slot {
         uint64_t serialType;
@@ -77,8 +84,11 @@ private:
     int64_t RowIdBefore(size_t start) const;
     void Emit(size_t dataStart, int columns, int firstColumn, bool emptyLast, int64_t rowId);
 
+    CarvedRow& NextRow();
+
     CarveScanInput in_;
     CarvedRowList& out_;
+    size_t used_ = 0;  // rows of out_ that hold this scan's results
     std::vector<ColumnRule> rules_;
     std::vector<Slot> slots_;
     uint8_t anchorTable_[256] = {};

@@ -26,17 +26,18 @@ int CarveImageWith(const uint8_t* image, size_t size, const CarveRequest& reques
     input.schema = schema;
     input.columnCount = request.columnCount < 1 ? schema->defaultColumns : request.columnCount;
     if (input.pageSize == 0) return kCarveDone;
+    if (takeRows) out.clear();
     CandidateParser parser(input, out);
     // Rows are handed over between pages only: a row never spans two pages.
     ForEachPlannedPage(image, size, request.rootPages, [&](const PageSpan& page) {
         scan(parser, page);
-        if (takeRows && out.size() >= kCarveBatchRows) {
-            takeRows(out);
-            out.clear();
+        if (takeRows && parser.RowCount() >= kCarveBatchRows) {
+            takeRows(out.data(), parser.RowCount());
+            parser.RestartRows();
         }
     });
-    if (takeRows && !out.empty()) {
-        takeRows(out);
+    if (takeRows) {
+        if (parser.RowCount() > 0) takeRows(out.data(), parser.RowCount());
         out.clear();
     }
     return kCarveDone;

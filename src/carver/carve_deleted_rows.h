@@ -31,15 +31,18 @@ constexpr int kMaxCarveColumns = 2000;
 int CarveDeletedRows(const std::vector<uint32_t>& rootPages, int schema, const std::string& path,
                      int columnCount);
 
-// Takes the rows found so far; the list is emptied after each call.
-using CarvedRowsHandler = std::function<void(CarvedRowList& rows)>;
-// Rows a handler receives at a time, at least (but the rows of the last page).
-constexpr size_t kCarveBatchRows = 4096;
+// Takes the rows found since the last call: `count` rows from `rows`, valid
+// only during the call (their storage is reused for the next batch).
+using CarvedRowsHandler = std::function<void(const CarvedRow* rows, size_t count)>;
+// Rows a handler receives at a time, at least (but the rows of the last
+// page). Small enough that a batch of rows stays in the processor caches
+// while it is written, read and written again.
+constexpr size_t kCarveBatchRows = 256;
 
 // The same scan handing the rows over in batches, in the carver's order,
-// whenever the shared list holds kCarveBatchRows after a page, and the rest
+// whenever kCarveBatchRows have been found by the end of a page, and the rest
 // at the end: a store of millions of records never holds them all at once.
-// The shared list is empty afterwards.
+// The shared list is emptied first and is empty afterwards.
 int CarveDeletedRows(const std::vector<uint32_t>& rootPages, int schema, const std::string& path,
                      int columnCount, const CarvedRowsHandler& takeRows);
 

@@ -289,9 +289,9 @@ TEST(CarverFile, BatchesGiveTheRowsOfOneList) {
     CarvedRowList batched;
     std::vector<size_t> sizes;
     ASSERT_EQ(CarveDeletedRows({}, 8, store, -1,
-                               [&](CarvedRowList& rows) {
-                                   sizes.push_back(rows.size());
-                                   batched.insert(batched.end(), rows.begin(), rows.end());
+                               [&](const CarvedRow* rows, size_t count) {
+                                   sizes.push_back(count);
+                                   batched.insert(batched.end(), rows, rows + count);
                                }),
               kCarveDone);
     EXPECT_TRUE(batched == whole);

@@ -46,10 +46,10 @@ void CMessageDB::CarveMessages() {
     // The carver finds every live row as well: in a large store nearly all of
     // its rows repeat a live message, so each batch is filtered against the
     // live messages at once and only the rest waits for placing.
-    CarveDeletedRows({}, kMessageSchema, path(), CarvedWidth, [this](CarvedRowList& rows) {
-        for (const CarvedRow& row : rows) {
-            if (row.values.size() != static_cast<size_t>(CarvedWidth)) continue;
-            std::unique_ptr<DBITEM_Message> message = MessageFromCarvedRow(row);
+    CarveDeletedRows({}, kMessageSchema, path(), CarvedWidth, [this](const CarvedRow* rows, size_t count) {
+        for (const CarvedRow* row = rows; row != rows + count; ++row) {
+            if (row->values.size() != static_cast<size_t>(CarvedWidth)) continue;
+            std::unique_ptr<DBITEM_Message> message = MessageFromCarvedRow(*row);
             if (SeenMessages.count(MessageKey(*message)) || SeenGuids.count(message->Guid)) continue;
             PendingDeleted.push_back(std::move(message));
         }
