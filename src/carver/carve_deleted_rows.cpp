@@ -15,7 +15,7 @@ CarvedRowList& SharedCarvedRows() {
 }
 
 int CarveImageWith(const uint8_t* image, size_t size, const CarveRequest& request, CarvedRowList& out,
-                   PageScanFunction scan, const CarvedRowsHandler& takeRows) {
+                   PageScanFunction scan, const CarvedRowsHandler& takeRows, size_t batchRows) {
     const CarveSchema* schema = FindCarveSchema(request.schema);
     if (!schema) return kCarveUnknownSchema;
     if (request.columnCount > kMaxCarveColumns) return kCarveBadColumnCount;
@@ -31,7 +31,7 @@ int CarveImageWith(const uint8_t* image, size_t size, const CarveRequest& reques
     // Rows are handed over between pages only: a row never spans two pages.
     ForEachPlannedPage(image, size, request.rootPages, [&](const PageSpan& page) {
         scan(parser, page);
-        if (takeRows && parser.RowCount() >= kCarveBatchRows) {
+        if (takeRows && parser.RowCount() >= batchRows) {
             takeRows(out.data(), parser.RowCount());
             parser.RestartRows();
         }

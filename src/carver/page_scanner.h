@@ -17,4 +17,5 @@ void ScanPage(CandidateParser& parser, const PageSpan& page);
 
 // CarveImage with another page scan (the tests compare scans with it).
 int CarveImageWith(const uint8_t* image, size_t size, const struct CarveRequest& request,
-                   CarvedRowList& out, PageScanFunction scan, const CarvedRowsHandler& takeRows = nullptr);
+                   CarvedRowList& out, PageScanFunction scan, const CarvedRowsHandler& takeRows = nullptr,
+                   size_t batchRows = kCarveBatchRows);

@@ -38,6 +38,13 @@ Comparison CompareScans(const std::string& image, const CarveRequest& request, c
             break;
         }
     }
+    // The extractors' path: small batches whose row storage is reused.
+    CarvedRowList scratch, batched;
+    CarveImageWith(
+        bytes, image.size(), request, scratch, ScanPage,
+        [&](const CarvedRow* rows, size_t count) { batched.insert(batched.end(), rows, rows + count); }, 3);
+    EXPECT_TRUE(batched == fast) << what << ": batches differ from the whole list";
+    EXPECT_TRUE(scratch.empty()) << what;
     return {fastStatus, fast.size()};
 }
 

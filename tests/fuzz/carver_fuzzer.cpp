@@ -1,6 +1,7 @@
 // Feeds arbitrary file images to the carver, under every schema the first
 // bytes choose, and checks the product's page scan against the byte-by-byte
-// walk: same rows, same order. The image is the input's tail, in a buffer of
+// walk: same rows, same order; and the batches of the extractors' path
+// against the whole list. The image is the input's tail, in a buffer of
 // exactly its size, so any read past it is caught.
 //
 // Input layout: [schema index][column count][page list length n][n pages,
@@ -36,5 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int fastStatus = CarveImageWith(image.get(), imageSize, request, fast, ScanPage);
     int literalStatus = CarveImageWith(image.get(), imageSize, request, literal, ScanPageByteByByte);
     if (fastStatus != literalStatus || !(fast == literal)) std::abort();
+
+    // Handed over in batches, with row storage reused: the same rows again.
+    CarvedRowList scratch, batched;
+    // Batches of one to four rows, so that small inputs reuse rows too.
+    const size_t batchRows = 1 + data[1] % 4;
+    int batchedStatus = CarveImageWith(
+        image.get(), imageSize, request, scratch, ScanPage,
+        [&](const CarvedRow* rows, size_t count) { batched.insert(batched.end(), rows, rows + count); },
+        batchRows);
+    if (batchedStatus != fastStatus || !(batched == fast) || !scratch.empty()) std::abort();
     return 0;
 }
