@@ -20,7 +20,8 @@ CppSQLite3Query::CppSQLite3Query(CppSQLite3Query&& other) noexcept
       statement_(std::exchange(other.statement_, nullptr)),
       eof_(std::exchange(other.eof_, true)),
       columns_(std::exchange(other.columns_, 0)),
-      ownStatement_(std::exchange(other.ownStatement_, false)) {}
+      ownStatement_(std::exchange(other.ownStatement_, false)),
+      columnNames_(std::exchange(other.columnNames_, {})) {}
 
 CppSQLite3Query& CppSQLite3Query::operator=(CppSQLite3Query&& other) noexcept {
     if (this != &other) {
@@ -30,6 +31,7 @@ CppSQLite3Query& CppSQLite3Query::operator=(CppSQLite3Query&& other) noexcept {
         eof_ = std::exchange(other.eof_, true);
         columns_ = std::exchange(other.columns_, 0);
         ownStatement_ = std::exchange(other.ownStatement_, false);
+        columnNames_ = std::exchange(other.columnNames_, {});
     }
     return *this;
 }
@@ -56,10 +58,15 @@ int CppSQLite3Query::fieldIndex(const char* name) const {
     checkStatement();
     if (!name)
         return -1;
+    if (columnNames_.size() != static_cast<size_t>(columns_)) {
+        columnNames_.clear();
+        for (int column = 0; column < columns_; ++column) {
+            const char* columnName = sqlite3_column_name(statement_, column);
+            columnNames_.emplace_back(columnName ? columnName : "");
+        }
+    }
     for (int column = 0; column < columns_; ++column) {
-        const char* columnName = sqlite3_column_name(statement_, column);
-        if (columnName && std::strcmp(columnName, name) == 0)
-            return column;
+        if (columnNames_[static_cast<size_t>(column)] == name) return column;
     }
     return -1;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -43,4 +44,7 @@ private:
     bool eof_ = true;
     int columns_ = 0;
     bool ownStatement_ = false;
+    // The column names, read once: asking SQLite for a name takes the
+    // connection's lock, and extractors look columns up by name on every row.
+    mutable std::vector<std::string> columnNames_;
 };

@@ -4,10 +4,10 @@
 // exports selected conversations.
 #pragma once
 
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "db/db_sqlite.h"
@@ -67,13 +67,15 @@ private:
     CAddressBookDB* Contacts;
     std::vector<std::unique_ptr<DBITEM_MsgFriend>> owned_;
     ItemList Conversations;
-    std::map<std::wstring, DBITEM_MsgFriend*> ConversationsByPartner;
-    std::map<std::wstring, DBITEM_Message*> SeenMessages;
+    // Lookups only, never walked in order: hashed, since a store of a million
+    // messages makes a tree lookup a chain of cache misses.
+    std::unordered_map<std::wstring, DBITEM_MsgFriend*> ConversationsByPartner;
+    std::unordered_map<std::wstring, DBITEM_Message*> SeenMessages;
     // Guids of the messages placed. The guid column is unique, so a carved
     // row with a known guid is a stale copy of that message, even when part
     // of it (often the date, near the record's end) has been overwritten and
     // its key no longer matches.
-    std::set<std::string> SeenGuids;
+    std::unordered_set<std::string> SeenGuids;
     std::vector<std::unique_ptr<DBITEM_Message>> PendingDeleted;
     int CarvedWidth = 0;
 };
