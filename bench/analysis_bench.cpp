@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <filesystem>
 #include <string>
 
 #include "bench_data.h"
@@ -14,13 +13,7 @@
 namespace {
 
 const std::string& MessagesStore() {
-    static const std::string path = [] {
-        const std::string folder = (std::filesystem::temp_directory_path() / "tarvenix-bench-messages").string();
-        const std::string backup = EnsureBenchMessagesBackup(folder, 1000000, 20000);
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(backup))
-            if (entry.path().filename().string().rfind("3d0d7e5f", 0) == 0) return entry.path().string();
-        return std::string();
-    }();
+    static const std::string path = EnsureBenchMessagesStore("messages", 1000000, 20000);
     return path;
 }
 

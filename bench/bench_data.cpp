@@ -217,3 +217,10 @@ std::string EnsureBenchMessagesBackup(const std::string& folder, int messages, i
     if (marker) std::fclose(marker);
     return backup;
 }
+
+std::string EnsureBenchMessagesStore(const std::string& name, int messages, int conversations) {
+    const std::string folder = (std::filesystem::temp_directory_path() / ("tarvenix-bench-" + name)).string();
+    const std::string backup = EnsureBenchMessagesBackup(folder, messages, conversations);
+    BackupBuilder builder(backup, ManifestKind::Sqlite);
+    return builder.Plan("HomeDomain", "Library/SMS/sms.db").storedPath;
+}

@@ -21,3 +21,7 @@ std::string EnsureBenchCarveDb(const std::string& folder, int megabytes);
 // `messages` messages in `conversations` conversations, one in twenty of
 // them deleted, unless it is already there. Returns the backup folder.
 std::string EnsureBenchMessagesBackup(const std::string& folder, int messages, int conversations);
+
+// The messages store inside such a backup, written under the system's
+// temporary folder ("tarvenix-bench-<name>") when it is not there yet.
+std::string EnsureBenchMessagesStore(const std::string& name, int messages, int conversations);

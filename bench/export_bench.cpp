@@ -17,13 +17,7 @@
 namespace {
 
 const std::string& SmallMessagesStore() {
-    static const std::string path = [] {
-        const std::string folder = (std::filesystem::temp_directory_path() / "tarvenix-bench-export").string();
-        const std::string backup = EnsureBenchMessagesBackup(folder, 100000, 2000);
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(backup))
-            if (entry.path().filename().string().rfind("3d0d7e5f", 0) == 0) return entry.path().string();
-        return std::string();
-    }();
+    static const std::string path = EnsureBenchMessagesStore("export", 100000, 2000);
     return path;
 }
 
