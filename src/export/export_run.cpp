@@ -1,6 +1,8 @@
 #include "export/export_run.h"
 
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "export/chat_export_writer.h"
 #include "export/export_files.h"
@@ -16,6 +18,22 @@ constexpr int kUsageEventExportEnd = 15;
 
 bool IsTableCategory(int category) {
     return category == kCategoryWxContacts || (category >= kCategoryCallHistory && category <= kCategoryVoiceMemos);
+}
+
+// Whether `folder` is `outer` or lies below it, links and ".." resolved.
+bool IsInsideFolder(const std::string& folder, const std::string& outer) {
+    std::error_code error;
+    const std::filesystem::path inner = std::filesystem::weakly_canonical(folder, error);
+    if (error) return false;
+    const std::filesystem::path base = std::filesystem::weakly_canonical(outer, error);
+    if (error || base.empty()) return false;
+    auto part = inner.begin();
+    for (const std::filesystem::path& piece : base) {
+        if (piece.empty()) continue;  // a trailing separator
+        if (part == inner.end() || *part != piece) return false;
+        ++part;
+    }
+    return true;
 }
 
 }  // namespace
@@ -38,6 +56,11 @@ std::string StartExport(const ExportSource& source, const std::vector<BaseItem*>
     if (preset.empty()) preset = platform::DocumentsFolder();
     const std::string root = ui.ChooseFolder(LanguageText(L"SelectDir"), preset);
     if (root.empty()) return std::string();
+    // The backup is evidence: nothing is ever written into it.
+    if (!source.backupFolder.empty() && IsInsideFolder(root, source.backupFolder)) {
+        ui.ShowMessage(LanguageText(L"ExportIntoBackup"), LanguageText(L"Prompt"), LanguageText(L"OK"));
+        return std::string();
+    }
     WriteStorageSetting("SavePath", root);
 
     std::string folder;

@@ -33,6 +33,9 @@ std::wstring Shorten(std::wstring name) {
     if (dot != std::wstring::npos && dot > 0 && name.size() - dot <= kMaxExtensionChars + 1)
         extension = name.substr(dot);
     std::wstring stem = name.substr(0, name.size() - extension.size());
+    // Every character takes a byte at least: cut at once to that many, so a
+    // huge name from a record costs no more than a short one below.
+    if (stem.size() > kMaxNameBytes) stem.resize(kMaxNameBytes);
     while (!stem.empty() && Utf8Length(stem) + Utf8Length(extension) > kMaxNameBytes) stem.pop_back();
     return stem + extension;
 }

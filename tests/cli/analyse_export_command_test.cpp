@@ -172,4 +172,15 @@ TEST_F(AnalyseExportCommand, ExportOfChosenEntriesOnly) {
     EXPECT_EQ(noFolder.code, 2);
 }
 
+TEST_F(AnalyseExportCommand, NeverExportsIntoTheBackup) {
+    for (const std::string& inside : {backup_, backup_ + "/out", backup_ + "/../" + platform::FileNameOf(backup_)}) {
+        const CommandOutput run = RunSubcommand(RunExportCommand, {backup_, "5", "--out", inside});
+        EXPECT_EQ(run.code, 1) << inside;
+        EXPECT_NE(run.err.find("备份之内"), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(backup_ + "/out"));
+    for (const auto& entry : std::filesystem::directory_iterator(backup_))
+        EXPECT_TRUE(entry.path().filename() != "DemoiPhone") << entry.path();
+}
+
 }  // namespace

@@ -50,6 +50,9 @@ TEST(SafeFileName, LongNamesAreCutKeepingTheirExtension) {
     EXPECT_LE(name.size(), 150u);
     EXPECT_EQ(name.substr(name.size() - 4), ".jpg");
     EXPECT_EQ(platform::Utf8ToWide(name).find(L'\xFFFD'), std::wstring::npos);  // cut between characters
+    // A title of megabytes (a record can hold one) is cut as quickly.
+    const std::string huge = SafeFileName(std::wstring(4000000, L'a') + L".txt", "x");
+    EXPECT_EQ(huge, std::string(146, 'a') + ".txt");
 }
 
 TEST(SafeTextFileName, KeepsTheBlanksOfOurOwnTexts) {
