@@ -50,7 +50,9 @@ void CMessageDB::CarveMessages() {
         for (const CarvedRow* row = rows; row != rows + count; ++row) {
             if (row->values.size() != static_cast<size_t>(CarvedWidth)) continue;
             std::unique_ptr<DBITEM_Message> message = MessageFromCarvedRow(*row);
-            if (SeenMessages.count(MessageKey(*message)) || SeenGuids.count(message->Guid)) continue;
+            // The guid first: it catches nearly every live copy, and costs
+            // no key text.
+            if (SeenGuids.count(message->Guid) || KeySeen(MessageKey(*message))) continue;
             PendingDeleted.push_back(std::move(message));
         }
     });
@@ -85,7 +87,7 @@ void CMessageDB::PlaceCarvedMessages() {
     for (auto pending = PendingDeleted.rbegin(); pending != PendingDeleted.rend(); ++pending) {
         std::unique_ptr<DBITEM_Message> message = std::move(*pending);
         // A live or already placed copy.
-        if (SeenMessages.count(MessageKey(*message)) || SeenGuids.count(message->Guid)) continue;
+        if (SeenGuids.count(message->Guid) || KeySeen(MessageKey(*message))) continue;
         message->Partner = HandlePartner(message->HandleId);
         if (message->Partner.empty()) message->Partner = UnknownNumberPartner(message->HandleId);
         PlaceMessage(std::move(message));

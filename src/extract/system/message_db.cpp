@@ -153,6 +153,18 @@ void CMessageDB::PlaceMessage(std::unique_ptr<DBITEM_Message> message) {
     }
     DBITEM_Message* placed = message.get();
     conversation.AddMessage(std::move(message));
-    SeenMessages[MessageKey(*placed)] = placed;
+    NoteKey(MessageKey(*placed), placed);
     if (!placed->Guid.empty()) SeenGuids.insert(placed->Guid);
+}
+
+bool CMessageDB::KeySeen(const std::wstring& key) const {
+    const auto candidates = SeenMessages.equal_range(std::hash<std::wstring>{}(key));
+    for (auto candidate = candidates.first; candidate != candidates.second; ++candidate)
+        if (MessageKey(*candidate->second) == key) return true;
+    return false;
+}
+
+void CMessageDB::NoteKey(const std::wstring& key, const DBITEM_Message* message) {
+    // One entry per key is enough: only whether a key was seen matters.
+    if (!KeySeen(key)) SeenMessages.emplace(std::hash<std::wstring>{}(key), message);
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -70,12 +71,18 @@ private:
     // Lookups only, never walked in order: hashed, since a store of a million
     // messages makes a tree lookup a chain of cache misses.
     std::unordered_map<std::wstring, DBITEM_MsgFriend*> ConversationsByPartner;
-    std::unordered_map<std::wstring, DBITEM_Message*> SeenMessages;
+    // MessageKey of every placed message, kept as its hash: a million keys
+    // of up to a hundred characters would cost more than the messages. A hash
+    // match is confirmed against the message's own key.
+    std::unordered_multimap<size_t, const DBITEM_Message*> SeenMessages;
+    bool KeySeen(const std::wstring& key) const;
+    void NoteKey(const std::wstring& key, const DBITEM_Message* message);
     // Guids of the messages placed. The guid column is unique, so a carved
     // row with a known guid is a stale copy of that message, even when part
     // of it (often the date, near the record's end) has been overwritten and
     // its key no longer matches.
-    std::unordered_set<std::string> SeenGuids;
+    // Views of the placed messages' own Guid fields, which never change.
+    std::unordered_set<std::string_view> SeenGuids;
     std::vector<std::unique_ptr<DBITEM_Message>> PendingDeleted;
     int CarvedWidth = 0;
 };

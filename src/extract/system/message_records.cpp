@@ -1,5 +1,7 @@
 #include "extract/system/message_records.h"
 
+#include <charconv>
+
 #include <utility>
 
 #include "platform/text_codec.h"
@@ -48,6 +50,11 @@ DBITEM_MsgFriend& ThisPhoneFriend() {
 }
 
 std::wstring MessageKey(const DBITEM_Message& message) {
-    return std::to_wstring(message.time) + std::to_wstring(message.HandleId) +
-           message.Text.substr(0, kKeyTextCharacters);
+    // "%f" and "%d", written without the locale (the key is only compared).
+    char number[400];
+    char* end = std::to_chars(number, number + sizeof number, message.time, std::chars_format::fixed, 6).ptr;
+    end = std::to_chars(end, number + sizeof number, message.HandleId).ptr;
+    std::wstring key(number, end);
+    key.append(message.Text, 0, kKeyTextCharacters);
+    return key;
 }
