@@ -21,7 +21,8 @@ CppSQLite3Query::CppSQLite3Query(CppSQLite3Query&& other) noexcept
       eof_(std::exchange(other.eof_, true)),
       columns_(std::exchange(other.columns_, 0)),
       ownStatement_(std::exchange(other.ownStatement_, false)),
-      columnNames_(std::exchange(other.columnNames_, {})) {}
+      columnNames_(std::exchange(other.columnNames_, {})),
+      lastFound_(std::exchange(other.lastFound_, {})) {}
 
 CppSQLite3Query& CppSQLite3Query::operator=(CppSQLite3Query&& other) noexcept {
     if (this != &other) {
@@ -32,6 +33,7 @@ CppSQLite3Query& CppSQLite3Query::operator=(CppSQLite3Query&& other) noexcept {
         columns_ = std::exchange(other.columns_, 0);
         ownStatement_ = std::exchange(other.ownStatement_, false);
         columnNames_ = std::exchange(other.columnNames_, {});
+        lastFound_ = std::exchange(other.lastFound_, {});
     }
     return *this;
 }
@@ -60,13 +62,19 @@ int CppSQLite3Query::fieldIndex(const char* name) const {
         return -1;
     if (columnNames_.size() != static_cast<size_t>(columns_)) {
         columnNames_.clear();
+        lastFound_.clear();
         for (int column = 0; column < columns_; ++column) {
             const char* columnName = sqlite3_column_name(statement_, column);
             columnNames_.emplace_back(columnName ? columnName : "");
         }
     }
+    for (const auto& [asked, column] : lastFound_)
+        if (asked == name && columnNames_[static_cast<size_t>(column)] == name) return column;
     for (int column = 0; column < columns_; ++column) {
-        if (columnNames_[static_cast<size_t>(column)] == name) return column;
+        if (columnNames_[static_cast<size_t>(column)] == name) {
+            if (lastFound_.size() < 32) lastFound_.emplace_back(name, column);
+            return column;
+        }
     }
     return -1;
 }

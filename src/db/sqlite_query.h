@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -47,4 +48,8 @@ private:
     // The column names, read once: asking SQLite for a name takes the
     // connection's lock, and extractors look columns up by name on every row.
     mutable std::vector<std::string> columnNames_;
+    // The columns last found by name, by the address of the name asked for:
+    // callers ask with the same literals on every row. A hit is confirmed by
+    // the name itself, so a reused buffer can never give a wrong column.
+    mutable std::vector<std::pair<const char*, int>> lastFound_;
 };
