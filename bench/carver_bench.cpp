@@ -2,6 +2,8 @@
 // anchor byte alone sets (memchr over the same image).
 #include <benchmark/benchmark.h>
 
+#include <sys/mman.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -11,29 +13,40 @@
 
 namespace {
 
-const std::string& BenchImage() {
-    static const std::string image = [] {
+// The image in memory as the carver holds a file's: in large pages where
+// the system offers them.
+struct BenchImageBytes {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+};
+
+const BenchImageBytes& BenchImage() {
+    static const BenchImageBytes image = [] {
         std::string folder = (std::filesystem::temp_directory_path() / "tarvenix-bench-carve").string();
         std::string bytes;
         platform::ReadWholeFile(EnsureBenchCarveDb(folder, 256), bytes);
-        return bytes;
+        void* memory = mmap(nullptr, bytes.size(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) return BenchImageBytes{};
+        madvise(memory, bytes.size(), MADV_HUGEPAGE);
+        std::memcpy(memory, bytes.data(), bytes.size());
+        return BenchImageBytes{static_cast<const uint8_t*>(memory), bytes.size()};
     }();
     return image;
 }
 
 void CarveBench(benchmark::State& state, int schema) {
-    const std::string& image = BenchImage();
+    const BenchImageBytes& image = BenchImage();
     CarvedRowList rows;
     size_t found = 0;
     // The rows go to a handler in batches, as the extractors take them, so
     // the figure is the scan and decoding, not a growing list's memory.
     for (auto _ : state) {
         found = 0;
-        CarveImage(reinterpret_cast<const uint8_t*>(image.data()), image.size(), {schema, 0, {}}, rows,
+        CarveImage(image.data, image.size, {schema, 0, {}}, rows,
                    [&](const CarvedRow*, size_t count) { found += count; });
         benchmark::DoNotOptimize(rows.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image.size));
     state.counters["rows"] = static_cast<double>(found);
 }
 
@@ -42,19 +55,19 @@ void BM_CarveContacts(benchmark::State& state) { CarveBench(state, 22); }
 
 // The floor: finding every anchor byte of the message schema and nothing else.
 void BM_MemchrAnchorScan(benchmark::State& state) {
-    const std::string& image = BenchImage();
+    const BenchImageBytes& image = BenchImage();
     size_t hits = 0;
     for (auto _ : state) {
         hits = 0;
-        const char* at = image.data();
-        const char* end = image.data() + image.size();
-        while ((at = static_cast<const char*>(std::memchr(at, 85, static_cast<size_t>(end - at))))) {
+        const uint8_t* at = image.data;
+        const uint8_t* end = image.data + image.size;
+        while ((at = static_cast<const uint8_t*>(std::memchr(at, 85, static_cast<size_t>(end - at))))) {
             ++hits;
             ++at;
         }
         benchmark::DoNotOptimize(hits);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image.size));
     state.counters["anchors"] = static_cast<double>(hits);
 }
 

@@ -4,7 +4,10 @@
 
 std::string RowColumns::Utf8At(int column) const { return query_.getStringField(column, ""); }
 
-std::wstring RowColumns::WideAt(int column) const { return platform::Utf8ToWide(Utf8At(column)); }
+// Texts are converted straight from SQLite's buffer, without a copy first.
+std::wstring RowColumns::WideAt(int column) const {
+    return platform::Utf8ToWide(query_.getStringField(column, ""));
+}
 
 int64_t RowColumns::Int64At(int column) const { return query_.getInt64Field(column, 0); }
 
@@ -13,9 +16,15 @@ std::string RowColumns::Utf8(const char* name) const {
     return column < 0 ? std::string() : Utf8At(column);
 }
 
-std::wstring RowColumns::Wide(const char* name) const { return platform::Utf8ToWide(Utf8(name)); }
+std::wstring RowColumns::Wide(const char* name) const {
+    const int column = Index(name);
+    return column < 0 ? std::wstring() : WideAt(column);
+}
 
-std::string RowColumns::Ansi(const char* name) const { return platform::Utf8ToAnsi(Utf8(name)); }
+std::string RowColumns::Ansi(const char* name) const {
+    const int column = Index(name);
+    return column < 0 ? std::string() : platform::Utf8ToAnsi(query_.getStringField(column, ""));
+}
 
 int64_t RowColumns::Int64(const char* name) const {
     const int column = Index(name);
