@@ -1,15 +1,12 @@
 // The config and text commands, run as the real program (the configuration is
 // process-wide state, so each run gets a process of its own).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <cerrno>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "child_run.h"
 #include "command_output.h"
 #include "env_override.h"
 #include "platform/path_util.h"
@@ -17,33 +14,14 @@
 #include "shell/utf16_text.h"
 #include "temp_folder.h"
 
-extern char** environ;
-
 namespace {
 
 // Runs the tarvenix binary with `args` (environment inherited).
 CommandOutput RunTarvenix(const std::vector<std::string>& args) {
     TempFolder capture;
-    std::vector<std::string> words = {TARVENIX_BINARY};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, capture.Sub("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, capture.Sub("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t child = -1;
+    const ChildEnd end = RunChild(TARVENIX_BINARY, args, capture.Sub("out"), capture.Sub("err"));
     CommandOutput result;
-    result.code = -1;
-    const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) return result;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0)
-        if (errno != EINTR) return result;
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.code = end.exited ? end.exitCode : -1;
     platform::ReadWholeFile(capture.Sub("out"), result.out);
     platform::ReadWholeFile(capture.Sub("err"), result.err);
     return result;
