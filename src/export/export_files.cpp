@@ -30,11 +30,13 @@ bool MakeExportFolder(const std::string& folder) {
     return platform::DirectoryExists(folder);
 }
 
-bool WriteExportFile(const std::string& path, std::string_view bytes) {
+bool WriteExportFile(const std::string& path, std::string_view bytes) { return WriteExportFile(path, {bytes}); }
+
+bool WriteExportFile(const std::string& path, std::initializer_list<std::string_view> parts) {
     RemoveFileAt(path);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    for (const std::string_view bytes : parts) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     return static_cast<bool>(out);
 }

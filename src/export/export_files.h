@@ -4,6 +4,7 @@
 // the export folder is replaced and never written through.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@ bool MakeExportFolder(const std::string& folder);
 
 // Writes `bytes` to `path`, replacing a file that is there.
 bool WriteExportFile(const std::string& path, std::string_view bytes);
+// The same for a file made of several parts, written one after the other.
+bool WriteExportFile(const std::string& path, std::initializer_list<std::string_view> parts);
 
 // Copies the regular file `source` to `target`, replacing what is there.
 bool CopyExportFile(const std::string& source, const std::string& target);

@@ -39,7 +39,7 @@ void TableExportWriter::Begin(int selectedCount) {
 }
 
 void TableExportWriter::Header(const std::wstring& line) {
-    csv_.insert(0, line);
+    csv_.insert(0, platform::WideToAnsi(line));
     headerCells_.clear();
     for (const std::wstring_view field : LineFields(TrimmedLine(line)))
         headerCells_ += kHeaderCellOpen + HtmlText(FieldText(field)) + kHeaderCellClose;
@@ -47,7 +47,9 @@ void TableExportWriter::Header(const std::wstring& line) {
 }
 
 void TableExportWriter::Row(int mode, const std::wstring& line, bool deleted) {
-    if (mode != kExportRowHtmlOnly) csv_ += CsvLineText(line);
+    // Kept in its file encoding at once: a wide copy of a million lines
+    // would take four times the memory.
+    if (mode != kExportRowHtmlOnly) csv_ += platform::WideToAnsi(CsvLineText(line));
     if (mode != kExportRowCsvOnly) {
         rows_ += RowHtml(line, deleted);
         if (deleted) deletedSeen_ = true;
@@ -72,8 +74,7 @@ std::string TableExportWriter::RowHtml(const std::wstring& line, bool deleted) c
 
 void TableExportWriter::Finish() {
     const ExportLayout& layout = target_.layout;
-    if (!csv_.empty() && MakeExportFolder(layout.csvFolder))
-        WriteExportFile(layout.csvFile, platform::WideToAnsi(csv_));
+    if (!csv_.empty() && MakeExportFolder(layout.csvFolder)) WriteExportFile(layout.csvFile, csv_);
     progress_.Set(60);
 
     const std::string_view page = HtmlTemplate(kTableTemplate);
@@ -83,9 +84,18 @@ void TableExportWriter::Finish() {
         const TemplateValues values = {
             {"$titleValue", HtmlText(target_.title)},
             {"$ListHeader", headerCells_},
-            {"$ListContent", rows_},
         };
-        WriteExportFile(layout.htmlFile, FillTemplate(page, values));
+        // The rows go to the file between the filled head and tail of the
+        // page, never copied into one string with them.
+        static constexpr std::string_view kRowsPlace = "$ListContent";
+        const size_t place = page.find(kRowsPlace);
+        if (place == std::string_view::npos) {
+            WriteExportFile(layout.htmlFile, FillTemplate(page, values));
+        } else {
+            const std::string head = FillTemplate(page.substr(0, place), values);
+            const std::string tail = FillTemplate(page.substr(place + kRowsPlace.size()), values);
+            WriteExportFile(layout.htmlFile, {head, rows_, tail});
+        }
     }
     progress_.Set(80);
 }

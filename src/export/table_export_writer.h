@@ -45,7 +45,7 @@ private:
     bool begun_ = false;
     bool deletedSeen_ = false;
     double step_ = 0;
-    std::wstring csv_;
+    std::string csv_;  // in the ANSI code page, as written
     std::string headerCells_;
     std::string rows_;
 };
