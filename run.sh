@@ -28,6 +28,9 @@ build/tarvenix files "$backup" --domain HomeDomain --path /sms.db --details
 echo "== Messages of $backup (live and deleted)"
 build/tarvenix analyse "$backup" ShortMessage | tail -n 1
 echo "== Export of every conversation into ./export"
-folder=$(build/tarvenix export "$backup" ShortMessage --out export 2>/dev/null)
-echo "CSV and HTML written under: $folder"
-find "$folder" -name '*.html' -printf 'HTML page: %p\n'
+if folder=$(build/tarvenix export "$backup" ShortMessage --out export); then
+  echo "CSV and HTML written under: $folder"
+  find "$folder" -name '*.html' -printf 'HTML page: %p\n'
+else
+  echo "No messages were exported from $backup"
+fi
