@@ -6,10 +6,21 @@
 
 #include "extract/system/address_book_db.h"
 #include "extract/system/apple_time.h"
+#include "extract/system/attributed_body.h"
 #include "extract/system/row_columns.h"
 #include "platform/text_codec.h"
 
 namespace {
+
+// The archived text of the row, or nothing when the store has no such column.
+std::string_view AttributedBody(const CppSQLite3Query& query) {
+    const int column = query.fieldIndex("attributedBody");
+    if (column < 0) return std::string_view();
+    int length = 0;
+    const unsigned char* bytes = query.getBlobField(column, length);
+    return bytes && length > 0 ? std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length))
+                               : std::string_view();
+}
 
 // One entry of the message table's column list; only counted.
 struct MessageColumnItem : BaseItem {};
@@ -56,6 +67,7 @@ void CMessageDB::ReadLiveMessage(CppSQLite3Query& query) {
     message->RowId = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(row.Int64At(0))));
     message->Guid = platform::Utf8ToAnsi(row.Utf8At(1));
     message->Text = row.WideAt(2);
+    if (message->Text.empty()) message->Text = platform::Utf8ToWide(AttributedBodyText(AttributedBody(query)));
     message->HandleId = row.Int32("handle_id");
     message->Account = row.Wide("account");
     message->time = NormalizeAppleTime(row.Int64("date"));
