@@ -56,35 +56,48 @@ TEST(AttributedBody, TheStringOfTheStream) {
     for (const Case& each : cases) EXPECT_EQ(AttributedBodyText(each.blob), each.text) << each.label;
 }
 
-// On the newest layout a message with NULL text shows its archived text.
-TEST(AttributedBody, LiveMessagesWithoutTextShowTheArchivedOne) {
+// Stores `blob` as the archived text of message `rowId` and empties its text.
+void ArchiveText(AppDatabase& db, int64_t rowId, const std::string& blob) {
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.handle(), "UPDATE message SET text = NULL, attributedBody = ? WHERE ROWID = ?",
+                                 -1, &statement, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_blob(statement, 1, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(statement, 2, rowId);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_DONE);
+    sqlite3_finalize(statement);
+}
+
+// On the newest layout a message with NULL text shows its archived text,
+// live or carved from a deleted row.
+TEST(AttributedBody, MessagesWithoutTextShowTheArchivedOne) {
     UseProductLanguage();
     TempFolder folder;
     const std::string path = folder.Sub("sms.db");
     {
         MessageStoreFixture store(path, MessageStoreLayouts().back());
+        store.AddFiller(40);
         FixtureMessage m;
         m.text = "placeholder";
         m.handleId = store.AddHandle("+15550100");
         m.date = store.StoreDate(700000000);
-        const int64_t rowId = store.AddMessage(m);
-        const std::string blob = Stream("Dinner at eight?");
-        sqlite3_stmt* statement = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(store.db().handle(),
-                                     "UPDATE message SET text = NULL, attributedBody = ? WHERE ROWID = ?", -1,
-                                     &statement, nullptr),
-                  SQLITE_OK);
-        sqlite3_bind_blob(statement, 1, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(statement, 2, rowId);
-        ASSERT_EQ(sqlite3_step(statement), SQLITE_DONE);
-        sqlite3_finalize(statement);
+        ArchiveText(store.db(), store.AddMessage(m), Stream("Dinner at eight?"));
+        m.date = store.StoreDate(700000100);
+        const int64_t gone = store.AddMessage(m);
+        ArchiveText(store.db(), gone, Stream("Forget what I said"));
+        store.AddFiller(40);
+        store.DeleteMessage(gone);
     }
     CMessageDB messages(nullptr);
     ASSERT_NE(messages.Open(path.c_str(), 0), 0);
-    ASSERT_EQ(messages.Results().size(), 1u);
-    const auto* conversation = static_cast<const FriendItem*>(messages.Results()[0]);
-    ASSERT_EQ(conversation->items.size(), 1u);
-    EXPECT_EQ(*conversation->items[0]->subtitle, L"Dinner at eight?");
+    const FriendItem* conversation = nullptr;
+    for (const BaseItem* entry : messages.Results())
+        if (*entry->title == L"+15550100") conversation = static_cast<const FriendItem*>(entry);
+    ASSERT_NE(conversation, nullptr);
+    ASSERT_EQ(conversation->items.size(), 2u);
+    EXPECT_TRUE(conversation->items[0]->deleted);
+    EXPECT_EQ(*conversation->items[0]->subtitle, L"Forget what I said");
+    EXPECT_EQ(*conversation->items[1]->subtitle, L"Dinner at eight?");
 }
 
 }  // namespace

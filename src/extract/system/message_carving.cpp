@@ -6,8 +6,10 @@
 
 #include "carver/carve_deleted_rows.h"
 #include "extract/system/apple_time.h"
+#include "extract/system/attributed_body.h"
 #include "extract/system/carved_value_read.h"
 #include "extract/system/message_db.h"
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ constexpr size_t kRowIdValue = 0;
 constexpr size_t kGuidValue = 1;
 constexpr size_t kTextValue = 2;
 constexpr size_t kHandleIdValue = 5;
+constexpr size_t kAttributedBodyValue = 8;
 constexpr size_t kAccountValue = 12;
 constexpr size_t kDateValue = 15;
 constexpr size_t kIsSentValue = 28;
@@ -67,6 +70,9 @@ std::unique_ptr<DBITEM_Message> CMessageDB::MessageFromCarvedRow(const CarvedRow
     message->RowId = CarvedInt32(CarvedValueAt(row, kRowIdValue));
     message->Guid = CarvedAnsi(CarvedValueAt(row, kGuidValue));
     message->Text = CarvedWide(CarvedValueAt(row, kTextValue));
+    const CarvedValue& archived = CarvedValueAt(row, kAttributedBodyValue);
+    if (message->Text.empty() && archived.typeClass == kCarvedBlob)
+        message->Text = platform::Utf8ToWide(AttributedBodyText(archived.text));
     message->HandleId = CarvedInt32(CarvedValueAt(row, kHandleIdValue));
     message->Account = CarvedWide(CarvedValueAt(row, kAccountValue));
     message->time = NormalizeAppleTime(CarvedDate(CarvedValueAt(row, kDateValue)));
