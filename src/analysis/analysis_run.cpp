@@ -16,7 +16,7 @@ int64_t SystemNow() { return static_cast<int64_t>(std::time(nullptr)); }
 
 }  // namespace
 
-AnalysisRun::AnalysisRun(AnalysisView& view) : view_(view), now_(SystemNow) {}
+AnalysisRun::AnalysisRun(AnalysisView& view) : view_(view) {}
 
 AnalysisRun::~AnalysisRun() { Wait(); }
 
@@ -36,7 +36,7 @@ int AnalysisRun::Start(const std::string& backupFolder, int category, int viewOp
 
     bool keepAccounts = false;
     if (!backupFolder_.empty() && platform::EqualsIgnoreCase(backupFolder_, backupFolder) && accounts_) {
-        if (IsChatAccountCategory(category) && ShowsCachedAccounts(*accounts_, category, now_())) {
+        if (IsChatAccountCategory(category) && ShowsCachedAccounts(*accounts_, category, SystemNow())) {
             AccountStep(true);
             if (manifest_) manifest_->Close();
             return 1;
@@ -69,7 +69,7 @@ void AnalysisRun::Work() {
 }
 
 void AnalysisRun::AccountStep(bool showCached) {
-    if (!showCached && DiscoverChatAccounts(*manifest_, *accounts_, category_, now_()) == 0) {
+    if (!showCached && DiscoverChatAccounts(*manifest_, *accounts_, category_, SystemNow()) == 0) {
         PostToMainWindow(kMsgShowPage, kPageNothingFound, 0);
         return;
     }

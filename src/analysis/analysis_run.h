@@ -39,9 +39,6 @@ public:
     CategoryResult* Result() { return result_.get(); }
     CFileListDB* Manifest() { return manifest_.get(); }
 
-    // The clock of the account cache; tests set it.
-    void SetClock(int64_t (*now)()) { now_ = now; }
-
 private:
     void Work();
     void AccountStep(bool showCached);
@@ -56,5 +53,4 @@ private:
     std::unique_ptr<CategoryResult> result_;
     std::thread worker_;
     std::atomic<bool> running_{false};
-    int64_t (*now_)();
 };
