@@ -41,8 +41,6 @@ const char kHandleByRowIdSql[] = "Select uncanonicalized_id,id From handle where
 }  // namespace
 
 void CMessageDB::CarveMessages() {
-    CarvedRowList& carved = SharedCarvedRows();
-    carved.clear();
     // No width, no carving: a column count below 1 would make the carver
     // look for its default layout instead of this store's.
     if (CarvedWidth <= 0) return;
@@ -53,13 +51,10 @@ void CMessageDB::CarveMessages() {
         for (const CarvedRow* row = rows; row != rows + count; ++row) {
             if (row->values.size() != static_cast<size_t>(CarvedWidth)) continue;
             std::unique_ptr<DBITEM_Message> message = MessageFromCarvedRow(*row);
-            // The guid first: it catches nearly every live copy, and costs
-            // no key text.
-            if (SeenGuids.count(message->Guid) || KeySeen(MessageKey(*message))) continue;
+            if (AlreadyPlaced(*message)) continue;
             PendingDeleted.push_back(std::move(message));
         }
     });
-    carved.clear();
 }
 
 std::unique_ptr<DBITEM_Message> CMessageDB::MessageFromCarvedRow(const CarvedRow& row) const {
@@ -92,8 +87,7 @@ void CMessageDB::PlaceCarvedMessages() {
     // of a conversation end up in the carver's order, before the live ones.
     for (auto pending = PendingDeleted.rbegin(); pending != PendingDeleted.rend(); ++pending) {
         std::unique_ptr<DBITEM_Message> message = std::move(*pending);
-        // A live or already placed copy.
-        if (SeenGuids.count(message->Guid) || KeySeen(MessageKey(*message))) continue;
+        if (AlreadyPlaced(*message)) continue;
         message->Partner = HandlePartner(message->HandleId);
         if (message->Partner.empty()) message->Partner = UnknownNumberPartner(message->HandleId);
         PlaceMessage(std::move(message));

@@ -12,16 +12,6 @@
 
 namespace {
 
-// The archived text of the row, or nothing when the store has no such column.
-std::string_view AttributedBody(const CppSQLite3Query& query) {
-    const int column = query.fieldIndex("attributedBody");
-    if (column < 0) return std::string_view();
-    int length = 0;
-    const unsigned char* bytes = query.getBlobField(column, length);
-    return bytes && length > 0 ? std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length))
-                               : std::string_view();
-}
-
 // One entry of the message table's column list; only counted.
 struct MessageColumnItem : BaseItem {};
 
@@ -67,7 +57,7 @@ void CMessageDB::ReadLiveMessage(CppSQLite3Query& query) {
     message->RowId = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(row.Int64At(0))));
     message->Guid = platform::Utf8ToAnsi(row.Utf8At(1));
     message->Text = row.WideAt(2);
-    if (message->Text.empty()) message->Text = platform::Utf8ToWide(AttributedBodyText(AttributedBody(query)));
+    if (message->Text.empty()) message->Text = platform::Utf8ToWide(AttributedBodyText(row.Blob("attributedBody")));
     message->HandleId = row.Int32("handle_id");
     message->Account = row.Wide("account");
     message->time = NormalizeAppleTime(row.Int64("date"));
@@ -165,18 +155,23 @@ void CMessageDB::PlaceMessage(std::unique_ptr<DBITEM_Message> message) {
     }
     DBITEM_Message* placed = message.get();
     conversation.AddMessage(std::move(message));
-    NoteKey(MessageKey(*placed), placed);
+    // One entry per key is enough: only whether a key was seen matters.
+    const std::wstring key = MessageKey(*placed);
+    const size_t hash = std::hash<std::wstring>{}(key);
+    if (!KeySeen(key, hash)) SeenMessages.emplace(hash, placed);
     if (!placed->Guid.empty()) SeenGuids.insert(placed->Guid);
 }
 
-bool CMessageDB::KeySeen(const std::wstring& key) const {
-    const auto candidates = SeenMessages.equal_range(std::hash<std::wstring>{}(key));
+bool CMessageDB::KeySeen(const std::wstring& key, size_t hash) const {
+    const auto candidates = SeenMessages.equal_range(hash);
     for (auto candidate = candidates.first; candidate != candidates.second; ++candidate)
         if (MessageKey(*candidate->second) == key) return true;
     return false;
 }
 
-void CMessageDB::NoteKey(const std::wstring& key, const DBITEM_Message* message) {
-    // One entry per key is enough: only whether a key was seen matters.
-    if (!KeySeen(key)) SeenMessages.emplace(std::hash<std::wstring>{}(key), message);
+bool CMessageDB::AlreadyPlaced(const DBITEM_Message& message) const {
+    // The guid first: it catches nearly every live copy and costs no key text.
+    if (SeenGuids.count(message.Guid)) return true;
+    const std::wstring key = MessageKey(message);
+    return KeySeen(key, std::hash<std::wstring>{}(key));
 }

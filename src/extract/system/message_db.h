@@ -75,8 +75,9 @@ private:
     // of up to a hundred characters would cost more than the messages. A hash
     // match is confirmed against the message's own key.
     std::unordered_multimap<size_t, const DBITEM_Message*> SeenMessages;
-    bool KeySeen(const std::wstring& key) const;
-    void NoteKey(const std::wstring& key, const DBITEM_Message* message);
+    bool KeySeen(const std::wstring& key, size_t hash) const;
+    // A live or carved copy of `message` is already in a conversation.
+    bool AlreadyPlaced(const DBITEM_Message& message) const;
     // Guids of the messages placed. The guid column is unique, so a carved
     // row with a known guid is a stale copy of that message, even when part
     // of it (often the date, near the record's end) has been overwritten and

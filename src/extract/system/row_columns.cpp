@@ -11,11 +11,6 @@ std::wstring RowColumns::WideAt(int column) const {
 
 int64_t RowColumns::Int64At(int column) const { return query_.getInt64Field(column, 0); }
 
-std::string RowColumns::Utf8(const char* name) const {
-    const int column = Index(name);
-    return column < 0 ? std::string() : Utf8At(column);
-}
-
 std::wstring RowColumns::Wide(const char* name) const {
     const int column = Index(name);
     return column < 0 ? std::wstring() : WideAt(column);
@@ -38,4 +33,13 @@ int32_t RowColumns::Int32(const char* name) const {
 double RowColumns::Real(const char* name) const {
     const int column = Index(name);
     return column < 0 ? 0.0 : query_.getFloatField(column, 0.0);
+}
+
+std::string_view RowColumns::Blob(const char* name) const {
+    const int column = Index(name);
+    if (column < 0) return std::string_view();
+    int length = 0;
+    const unsigned char* bytes = query_.getBlobField(column, length);
+    if (!bytes || length <= 0) return std::string_view();
+    return std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
 }
