@@ -1,11 +1,10 @@
 #include "cli/command_analysis.h"
 
-#include <strings.h>
-
 #include <mutex>
 
 #include "analysis/main_window_messages.h"
 #include "model/category_id.h"
+#include "platform/path_util.h"
 #include "platform/text_codec.h"
 
 int ParseCategory(const std::string& text) {
@@ -16,7 +15,7 @@ int ParseCategory(const std::string& text) {
         return number < kCategoryCount ? number : -1;
     }
     for (int category = 0; category < kCategoryCount; ++category)
-        if (strcasecmp(text.c_str(), CategoryMainKey(category)) == 0) return category;
+        if (platform::EqualsIgnoreCase(text, CategoryMainKey(category))) return category;
     return -1;
 }
 

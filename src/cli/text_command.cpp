@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "cli/config_folder.h"
+#include "cli/command_config.h"
 #include "platform/text_codec.h"
 #include "shell/app_config.h"
 #include "shell/language_files.h"
@@ -40,12 +40,8 @@ int RunTextCommand(const CommandArgs& args, std::ostream& out, std::ostream& err
         return 2;
     }
 
+    if (!LoadCommandConfiguration("text", err)) return 1;
     AppConfig& config = ProcessConfig();
-    const std::string error = config.Load(CommandConfigFolder());
-    if (!error.empty()) {
-        err << "tarvenix text: the configuration does not load: " << error << '\n';
-        return 1;
-    }
     if (!code.empty() && code != config.LanguageCode() && !config.SwitchLanguage(code)) {
         err << "tarvenix text: language " << code << " cannot be loaded\n";
         return 1;
