@@ -1,45 +1,12 @@
 #include "carver/carve_deleted_rows.h"
 
 #include <cstdio>
-#include <memory>
-#include <new>
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include "carver/candidate_parser.h"
+#include "carver/image_buffer.h"
 #include "carver/page_plan.h"
 #include "carver/page_scanner.h"
-
-namespace {
-
-// Memory for a file image. Large pages where the system offers them: a store
-// of hundreds of megabytes would otherwise cost a page fault for every 4 KiB
-// the read fills.
-class ImageBuffer {
-public:
-    explicit ImageBuffer(size_t size) : size_(size) {
-        void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED) return;
-        data_ = static_cast<uint8_t*>(memory);
-#ifdef MADV_HUGEPAGE
-        madvise(memory, size, MADV_HUGEPAGE);  // a hint; refused quietly where unsupported
-#endif
-    }
-    ~ImageBuffer() {
-        if (data_) munmap(data_, size_);
-    }
-    ImageBuffer(const ImageBuffer&) = delete;
-    ImageBuffer& operator=(const ImageBuffer&) = delete;
-
-    explicit operator bool() const { return data_ != nullptr; }
-    uint8_t* get() const { return data_; }
-
-private:
-    uint8_t* data_ = nullptr;
-    size_t size_;
-};
-
-}  // namespace
 
 CarvedRowList& SharedCarvedRows() {
     static CarvedRowList rows;
