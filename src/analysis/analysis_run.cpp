@@ -45,10 +45,8 @@ int AnalysisRun::Start(const std::string& backupFolder, int category, int viewOp
     }
     if (!keepAccounts) accounts_ = std::make_unique<AccountStore>();
 
-    // Any folder without a manifest reads as a plain folder of app data; a
-    // folder that is not there at all is no backup.
     manifest_ = std::make_unique<CFileListDB>();
-    if (!platform::DirectoryExists(backupFolder) || !manifest_->Open(backupFolder)) {
+    if (!manifest_->Open(backupFolder)) {
         view_.ShowMessage(LanguageText(L"NoBackupFound"));
         return 0;
     }

@@ -69,6 +69,9 @@ void CFileListDB::ReadRow(int tableIndex, std::unique_ptr<BaseItem>& record, Cpp
 int CFileListDB::Open(const char* path, int) {
     if (!path) return 0;
     const std::string folder = path;
+    // Any folder without a manifest reads as a plain folder of app data; a
+    // folder that is not there at all is no backup.
+    if (!platform::DirectoryExists(folder)) return 0;
     const std::string sqliteManifest = platform::JoinPath(folder, "Manifest.db");
     if (platform::FileExists(sqliteManifest)) return CDbSqlite::Open(sqliteManifest.c_str(), kManifestSqlite);
 

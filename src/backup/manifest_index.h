@@ -22,6 +22,7 @@ public:
     std::string TableName(int tableIndex) override;
     void ReadRow(int tableIndex, std::unique_ptr<BaseItem>& record, CppSQLite3Query& query) override;
     // `path` is the backup folder; `mode` is ignored, the kind is recognised.
+    // 0 when the folder is not there or its manifest does not open.
     int Open(const char* path, int mode) override;
     int Open(const std::string& backupFolder) { return Open(backupFolder.c_str(), 0); }
 
