@@ -100,7 +100,7 @@ void SingleInstance::SetMessageHook(MessageHook hook) {
     hook_ = std::move(hook);
 }
 
-InstanceClaim SingleInstance::Claim(const std::string& commandLine) {
+InstanceClaim SingleInstance::Claim(const std::string& commandLine, const std::function<void()>& beforeHandOver) {
     if (listenFd_ >= 0) return InstanceClaim::kFirst;
     if (folder_.empty()) return InstanceClaim::kUnavailable;
     // Held from the first connect to listen(): a start that finds no listener
@@ -111,10 +111,11 @@ InstanceClaim SingleInstance::Claim(const std::string& commandLine) {
         while (flock(lock.get(), LOCK_EX) != 0 && errno == EINTR) {
         }
     }
-    return ClaimLocked(commandLine);
+    return ClaimLocked(commandLine, beforeHandOver);
 }
 
-InstanceClaim SingleInstance::ClaimLocked(const std::string& commandLine) {
+InstanceClaim SingleInstance::ClaimLocked(const std::string& commandLine,
+                                          const std::function<void()>& beforeHandOver) {
     sockaddr_un address;
     if (!FillAddress(socketPath_, address)) return InstanceClaim::kUnavailable;
     const auto* socketAddress = reinterpret_cast<const sockaddr*>(&address);
@@ -123,6 +124,7 @@ InstanceClaim SingleInstance::ClaimLocked(const std::string& commandLine) {
         FileDescriptor client(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (client.get() < 0) return InstanceClaim::kUnavailable;
         if (connect(client.get(), socketAddress, sizeof address) == 0) {
+            if (beforeHandOver) beforeHandOver();
             SendAll(client.get(), commandLine.substr(0, kInstanceMessageLimit));
             shutdown(client.get(), SHUT_WR);
             AwaitPeerClose(client.get());

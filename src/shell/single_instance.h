@@ -38,8 +38,10 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     // Becomes the first instance (server thread running) or hands
-    // `commandLine` (cut to 2048 bytes) to the running one.
-    InstanceClaim Claim(const std::string& commandLine);
+    // `commandLine` (cut to 2048 bytes) to the running one. `beforeHandOver`
+    // runs once another instance has answered and before it is told anything,
+    // so the user reads our notice before the first window comes forward.
+    InstanceClaim Claim(const std::string& commandLine, const std::function<void()>& beforeHandOver = {});
 
     // Called on the server thread with each non-empty message a later start
     // sends; the window layer brings the main window to the front here.
@@ -51,7 +53,7 @@ public:
     const std::string& socketPath() const { return socketPath_; }
 
 private:
-    InstanceClaim ClaimLocked(const std::string& commandLine);
+    InstanceClaim ClaimLocked(const std::string& commandLine, const std::function<void()>& beforeHandOver);
     bool StartServer(int listenFd);
     void Serve();
     std::string ReadMessage(int client);

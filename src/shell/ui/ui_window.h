@@ -78,9 +78,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+    // Where a point of the window lies: on a resize border, in the caption band.
     Qt::Edges EdgesAt(const QPoint& position) const;
     bool InCaption(const QPoint& position) const;
+
+private:
     void UpdateFrameForState();
 
     QWidget* frame_ = nullptr;   // rounded, shadowed body inside the transparent margin

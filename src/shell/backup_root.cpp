@@ -1,0 +1,43 @@
+#include "shell/backup_root.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "backup/storage_folder.h"
+#include "shell/user_settings_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool FolderExists(const std::string& folder) {
+    std::error_code error;
+    return fs::is_directory(fs::u8path(folder), error);
+}
+
+}  // namespace
+
+BackupRootChoice ResolveBackupRoot(const std::string& appFolder) {
+    BackupRootChoice choice;
+    const std::string configured = ReadStorageSetting("BackupPath");
+    if (!configured.empty()) {
+        if (!FolderExists(configured)) {
+            std::error_code error;
+            fs::create_directories(fs::u8path(configured), error);
+        }
+        if (FolderExists(configured)) {
+            choice.root = configured;
+            return choice;
+        }
+        choice.previous = configured;
+        choice.changed = true;
+    }
+    choice.root = ChooseDefaultStorageFolder(UserSettingsPath(), StorageSectionName());
+    if (choice.root.empty()) {
+        choice.root = appFolder + "/backup";
+        SaveBackupRoot(choice.root);
+    }
+    return choice;
+}
+
+bool SaveBackupRoot(const std::string& root) { return WriteStorageSetting("BackupPath", root); }

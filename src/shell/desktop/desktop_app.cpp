@@ -1,0 +1,122 @@
+#include "shell/desktop/desktop_app.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "platform/ini_file.h"
+#include "platform/known_folders.h"
+#include "platform/text_codec.h"
+#include "shell/app_config.h"
+#include "shell/checked_allocator.h"
+#include "shell/config_failure.h"
+#include "shell/crash_report.h"
+#include "shell/desktop/main_frame.h"
+#include "shell/memory_watch.h"
+#include "shell/program_version.h"
+#include "shell/run_bookkeeping.h"
+#include "shell/run_identity.h"
+#include "shell/single_instance.h"
+#include "shell/ui/ui_skin.h"
+#include "shell/usage_event.h"
+#include "shell/usage_start_line.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool EnvironmentSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && value[0] != '\0';
+}
+
+// The font file chosen for the language is copied over "Font.xml" when it
+// differs, so that the skin's default font follows the last language.
+void RefreshFontFile(const std::string& skinFolder, const std::wstring& fontXml) {
+    if (fontXml.empty()) return;
+    const fs::path chosen = fs::u8path(skinFolder + "/" + platform::WideToUtf8(fontXml));
+    const fs::path current = fs::u8path(skinFolder + "/Font.xml");
+    std::error_code error;
+    if (!fs::is_regular_file(chosen, error) || chosen.filename() == current.filename()) return;
+    const bool same = fs::exists(current, error) && fs::file_size(chosen, error) == fs::file_size(current, error) &&
+                      fs::last_write_time(chosen, error) == fs::last_write_time(current, error);
+    if (same) return;
+    if (fs::copy_file(chosen, current, fs::copy_options::overwrite_existing, error))
+        fs::last_write_time(current, fs::last_write_time(chosen, error), error);
+}
+
+void ShowConfigFailure(const std::string& error) {
+    const ConfigFailureMessage message = ConfigFailureMessageFor(UserInterfaceIsChinese());
+    QMessageBox box(QMessageBox::Warning, QString::fromStdWString(message.caption),
+                    QString::fromStdWString(message.text));
+    box.exec();
+    LogConfigFailure(RunIdentifier(), error);
+}
+
+}  // namespace
+
+InstanceClaim ClaimInstanceOrNotify(SingleInstance& instance, const std::string& commandLine) {
+    return instance.Claim(commandLine, [] {
+        QMessageBox box(QMessageBox::Information, QString(), QString::fromUtf8("程序已运行"));
+        box.setObjectName("SecondInstanceNotice");
+        box.exec();
+    });
+}
+
+bool DesktopDisplayAvailable() {
+    return EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY") || EnvironmentSet("QT_QPA_PLATFORM");
+}
+
+int RunDesktopApplication(int argc, char** argv, const DesktopOptions& options) {
+    InstallCrashHandlers();
+    QApplication application(argc, argv);
+    ui::SetSkinFolder(platform::ApplicationFolder() + "/skin");
+
+    SingleInstance instance;
+    if (ClaimInstanceOrNotify(instance, JoinCommandLine(argc, argv)) == InstanceClaim::kHandedOver)
+        return kSecondInstanceExitCode;
+
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    MemoryWatch memoryWatch(ProcessAllocator());
+    const std::string error = ProcessConfig().Load(options.appFolder);
+    if (!error.empty()) {
+        ShowConfigFailure(error);
+        return 3;
+    }
+
+    RunStartFacts facts;
+    facts.installationTag = InstallationTag(platform::WideToUtf8(ProcessConfig().Setting(L"Owner")),
+                                            platform::WideToUtf8(ProcessConfig().Setting(L"Version")),
+                                            platform::WideToUtf8(ProcessConfig().Setting(L"Detail")));
+    facts.fileVersion = ProgramFileVersion();
+    facts.buildNumber = ProgramBuildNumber();
+    RecordRunStart(facts);
+
+    RefreshFontFile(ui::SkinFolder(), ProcessConfig().Setting(L"FontXml"));
+    ui::ApplySkin(ProcessConfig().LanguageCode());
+
+    int exitCode = 0;
+    {
+        CMainFrame frame({options.appFolder, options.backupFolder});
+        if (!frame.Init()) return 4;
+        // A later start hands over its command line: this window comes forward.
+        instance.SetMessageHook([&frame](const std::string&) {
+            QMetaObject::invokeMethod(&frame, [&frame] { frame.BringToFront(); }, Qt::QueuedConnection);
+        });
+        frame.CenterOn(nullptr);
+        frame.show();
+        exitCode = application.exec();
+        instance.SetMessageHook(nullptr);
+    }
+    instance.Stop();
+
+    RecordRunEnd();
+    // Gives the usage event of the end its chance to leave.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    return exitCode;
+}

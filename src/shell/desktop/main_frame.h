@@ -1,0 +1,139 @@
+// The main window: the single top-level window and the controller of the
+// user's way through the program: pick a source (a connected device, a backup
+// on this machine or a folder), pick a category, watch the analysis and reach
+// the results, which the data view inside it shows.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/main_window_messages.h"
+#include "backup/backup_info.h"
+#include "shell/ui/ui_menu.h"
+#include "shell/ui/ui_window.h"
+
+class CHistoryRecUI;
+class FolderSizeJobs;
+
+// Messages of the main window beside the analysis run's two.
+constexpr int kMsgDownloadProgress = kWmApp + 0x117;
+constexpr int kMsgBackupStatus = kWmApp + 0x16E;
+constexpr int kMsgTitleMenu = kWmApp + 0x16F;
+
+// One-shot timers of the main window.
+enum MainFrameTimer : int {
+    kTimerUpdatePrompt = 1006,
+    kTimerUpdateNotice = 1009,
+    kTimerConnected = 1010,
+    kTimerBackupPathChanged = 1011,
+    kTimerBackupWatchdog = 1012,
+};
+
+// The work pages, by the index the page messages carry.
+enum MainFramePage : int {
+    kPageProgress = 0,
+    kPageSelectUser = 1,
+    kPageResults = 2,
+    kPageCategories = 3,
+    kPageEmpty = 4,
+};
+
+class CMainFrame : public ui::Window {
+public:
+    struct Options {
+        std::string appFolder;     // holds the configuration and the skin
+        std::string backupFolder;  // listed first and selected when set
+    };
+
+    explicit CMainFrame(Options options);
+    ~CMainFrame() override;
+
+    // The window start-up: builds the layout, applies the texts, finds the
+    // backup root and scans the backups. False when the layout is missing.
+    bool Init();
+
+    // State the window's behaviour is judged by.
+    int PageIndex() const { return pageIndex_; }
+    int Stage() const { return stage_; }
+    int CategoryId() const { return categoryId_; }
+    int LanguageIndex() const { return languageIndex_; }
+    const std::string& BackupPath() const { return backupPath_; }
+    const std::string& BackupRoot() const { return backupRoot_; }
+    const std::vector<BackupInfo>& BackupList() const { return backupList_; }
+    CHistoryRecUI* DataView() const { return dataView_; }
+    ui::Menu& SystemMenu() { return systemMenu_; }
+    ui::Menu& TitleMenu() { return titleMenu_; }
+
+    void OnNotify(const ui::Notify& notify) override;
+    // Index 0 "CN", 1 "EN".
+    void SwitchLanguage(int index);
+    void ApplyTexts();
+
+protected:
+    void HandleMessage(int message, intptr_t wParam, intptr_t lParam) override;
+    void OnTimer(int id) override;
+    void OnCloseRequest() override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void OnClick(const std::string& name);
+    void OnMenu(const std::string& name);
+    void OnSelectChanged(const ui::Notify& notify);
+
+    // Sources and categories.
+    void ScanBackupCatalogue();
+    void AddBackupRow(const BackupInfo& backup);
+    void UseSelectedBackup();
+    void ChooseBackupFolder();
+    void ShowCategoryPage();
+    void ChooseCategory(QWidget* button, const std::string& name);
+    void ShowStageTexts(int stage);
+    void StartAnalysis();
+    void ShowWorkPage(int page);
+    void StopPrompt();
+
+    // Menus, links and settings.
+    void BuildMenus();
+    void ApplyMenuTexts();
+    void QuitPrompt();
+    void ChangeBackupRoot();
+    void OpenSystemBackupFolder();
+    void OpenConfiguredLink(const std::wstring& key);
+    void OpenCustomerService();
+    void ApplyCategoryLabel();
+
+    // Steps that later work fills in: each is the one place it plugs into.
+    void StartDeviceConnection(bool quiet);
+    void StartFullBackup();
+    void StartBackupFolderQuery();
+    void ShowUpdateNotice();
+    void OpenUpdateWindow();
+    void PackageAppData(int category);
+    void DownloadCompanion();
+
+    Options options_;
+    std::string backupRoot_;
+    std::string previousBackupRoot_;
+    std::string backupPath_;
+    std::string deviceBackupDir_;
+    std::wstring deviceName_;
+    int categoryId_ = 0;
+    std::wstring categoryName_;
+    int subIndex_ = 0;
+    int pageIndex_ = kPageCategories;
+    int stage_ = 0;
+    int backupReady_ = 0;
+    int languageIndex_ = 0;
+    bool downloadToBar_ = false;
+    bool catalogueScanned_ = false;
+    bool abandonedAnalysis_ = false;  // the user stopped it: its page message is dropped
+    std::vector<BackupInfo> backupList_;
+    std::unique_ptr<FolderSizeJobs> sizeJobs_;
+    ui::Menu systemMenu_;
+    ui::Menu titleMenu_;
+    CHistoryRecUI* dataView_ = nullptr;
+    std::vector<QWidget*> pages_;
+    ui::ControlFactory factory_;
+};

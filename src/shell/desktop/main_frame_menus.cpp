@@ -1,0 +1,166 @@
+// The menus of the main window, the language switch, the backup root, the
+// links, the quit prompt, and the steps that device work plugs into.
+#include <filesystem>
+
+#include <QApplication>
+
+#include "platform/ini_file.h"
+#include "platform/known_folders.h"
+#include "platform/text_codec.h"
+#include "shell/app_config.h"
+#include "shell/backup_root.h"
+#include "shell/desktop/about_wnd.h"
+#include "shell/desktop/dir_select_wnd.h"
+#include "shell/desktop/folder_opener.h"
+#include "shell/desktop/history_rec_ui.h"
+#include "shell/desktop/main_frame.h"
+#include "shell/desktop/message_dialog.h"
+#include "shell/desktop/update_wnd.h"
+#include "shell/language_text.h"
+#include "shell/ui/ui_skin.h"
+#include "shell/usage_event.h"
+
+namespace {
+
+bool SameName(const std::string& a, const char* b) {
+    const size_t length = std::char_traits<char>::length(b);
+    if (a.size() != length) return false;
+    for (size_t i = 0; i < length; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+const char* const kLanguageCodes[] = {"CN", "EN"};
+
+}  // namespace
+
+void CMainFrame::BuildMenus() {
+    systemMenu_.Load("sys_menu.xml", this, this);
+    titleMenu_.Load("titlemenu.xml", this, this);
+}
+
+void CMainFrame::OnMenu(const std::string& name) {
+    if (SameName(name, "About")) {
+        CAboutWnd about(this);
+        about.DoModal(this);
+    } else if (SameName(name, "Exit")) {
+        QuitPrompt();
+    } else if (SameName(name, "update")) {
+        OpenUpdateWindow();
+    } else if (SameName(name, "Web")) {
+        OpenConfiguredLink(L"Web");
+    } else if (SameName(name, "ChangeBackupDir")) {
+        ChangeBackupRoot();
+    } else if (SameName(name, "BakDir")) {
+        OpenSystemBackupFolder();
+    } else if (SameName(name, "Help") || SameName(name, "HelpVideo") || SameName(name, "ItunesBackup")) {
+        OpenConfiguredLink(L"HelpSoft");
+    } else if (SameName(name, "Language_chinese")) {
+        SwitchLanguage(0);
+    } else if (SameName(name, "Language_english")) {
+        SwitchLanguage(1);
+    } else if (SameName(name, "ExportWx")) {
+        PackageAppData(2);
+    } else if (SameName(name, "ExportQq")) {
+        PackageAppData(0);
+    } else if (SameName(name, "ExportNote")) {
+        PackageAppData(8);
+    }
+}
+
+void CMainFrame::QuitPrompt() {
+    const std::wstring text = L"\n" + LanguageText(L"PromtBeforeClose") + L"\n\n" + LanguageText(L"SureWantQuit");
+    if (ShowPrompt(this, text, true, LanguageText(L"Quit"), LanguageText(L"Cancel")) == 1) CloseNow();
+}
+
+void CMainFrame::SwitchLanguage(int index) {
+    if (index == languageIndex_ || index < 0 || index > 1) return;
+    if (Ctl().IsVisible("recoverying")) {
+        ShowPrompt(this, LanguageText(L"CantSetLanUnderAnaly"), false);
+        return;
+    }
+    const std::string code = kLanguageCodes[index];
+    if (!ProcessConfig().SwitchLanguage(code)) return;
+    languageIndex_ = index;
+    // Remembered for the next start; a read-only program folder only loses that.
+    const std::string baseFile = options_.appFolder + "/Base.dat";
+    platform::WriteIniString(baseFile, "Setting", "Language", code);
+    platform::WriteIniString(baseFile, "Setting", "FontXml", code + ".xml");
+    ui::ApplySkin(code);
+    ApplyTexts();
+    if (dataView_) dataView_->ApplyTexts();
+}
+
+void CMainFrame::ChangeBackupRoot() {
+    CDirSelectWnd chooser(backupRoot_, LanguageText(L"SelectBackupFileDir"));
+    chooser.SetTitle(LanguageText(L"SelectDir"));
+    if (chooser.DoModal(this) != 1) return;
+    const std::string chosen = chooser.Folder();
+    if (chosen.empty() || chosen == backupRoot_) return;
+    backupRoot_ = chosen;
+    SaveBackupRoot(backupRoot_);
+}
+
+void CMainFrame::OpenSystemBackupFolder() {
+    const std::string folder = platform::SystemBackupFolder();
+    std::error_code error;
+    if (!std::filesystem::is_directory(std::filesystem::u8path(folder), error)) {
+        CMessageDialog box(this, true);
+        box.SetTexts(LanguageText(L"Prompt"), LanguageText(L"PathNotExist"), 0);
+        box.DoModal();
+        return;
+    }
+    OpenFolderInFileManager(folder);
+}
+
+void CMainFrame::OpenConfiguredLink(const std::wstring& key) {
+    const std::string link = platform::WideToUtf8(ProcessConfig().SoftConfigText(key));
+    if (!link.empty()) OpenFolderInFileManager(link);
+}
+
+void CMainFrame::OpenCustomerService() {
+    std::string contact = platform::WideToUtf8(ProcessConfig().SoftConfigText(L"QQ"));
+    if (contact.empty()) return;
+    if (contact[0] >= '0' && contact[0] <= '9') contact = "tencent://message/?uin=" + contact;
+    OpenFolderInFileManager(contact);
+}
+
+// The device side (connection, backups, drivers), the update check and the
+// packaging of app data arrive with their own work; until then these are the
+// places they plug into, and each says plainly that nothing happens.
+
+void CMainFrame::StartDeviceConnection(bool /*quiet*/) {
+    // No device library is bound yet: the device tab keeps waiting ("usb_msg").
+    Ctl().SelectTab("connect", 2);
+}
+
+void CMainFrame::StartFullBackup() {
+    // Device backups are not made yet; the user goes back to the categories.
+    stage_ = 0;
+    Ctl().SetVisible("recoverying", false);
+    ShowWorkPage(kPageCategories);
+}
+
+void CMainFrame::StartBackupFolderQuery() {
+    // The backup tool reports the device's backup folder once it is started here.
+}
+
+void CMainFrame::ShowUpdateNotice() {
+    // The configuration carries no update notice until the update check exists.
+}
+
+void CMainFrame::OpenUpdateWindow() {
+    // The version query starts here once the update check exists; the window
+    // itself already tells the current version.
+    CUpdateWnd window;
+    window.DoModal(this);
+}
+
+void CMainFrame::PackageAppData(int /*category*/) {
+    // Packing app data into a partial backup comes with the packaging work.
+}
+
+void CMainFrame::DownloadCompanion() {
+    // The companion installer download comes with the driver installation work.
+}

@@ -1,0 +1,210 @@
+// The main window driven as a user drives it: the demo backup picked from
+// the list, a category chosen, the analysis watched to its result page, the
+// selection exported; the language switch; the second start.
+#include <filesystem>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "analysis/main_window_messages.h"
+#include "desktop/support/desktop_fixture.h"
+#include "desktop/support/window_driver.h"
+#include "platform/ini_file.h"
+#include "shell/app_config.h"
+#include "shell/desktop/desktop_app.h"
+#include "shell/desktop/history_rec_ui.h"
+#include "shell/desktop/main_frame.h"
+#include "shell/language_text.h"
+#include "shell/single_instance.h"
+#include "shell/ui/ui_list.h"
+
+namespace fs = std::filesystem;
+using namespace testing_ui;
+
+namespace {
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame_ = std::make_unique<CMainFrame>(CMainFrame::Options{session_.AppFolder(), DesktopSession::DemoBackup()});
+        ASSERT_TRUE(frame_->Init());
+        frame_->show();
+    }
+    void TearDown() override {
+        // Whatever prompt a failed step left open must not outlive the test.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != frame_.get() && window->isVisible()) window->close();
+        frame_.reset();
+    }
+
+    QListWidget* List(const char* name) { return frame_->Ctl().FindAs<QListWidget>(name); }
+    bool Visible(const char* name) { return frame_->Ctl().IsVisible(name); }
+
+    // From the start screen to the result page of `category`.
+    void AnalyseDemo(int category) {
+        ASSERT_TRUE(Click(frame_.get(), "btn_recovery_now"));
+        ASSERT_TRUE(Visible("extapps"));
+        ASSERT_TRUE(Click(frame_.get(), "btn_type" + std::to_string(category)));
+        ASSERT_TRUE(WaitUntil([&] { return frame_->PageIndex() != kPageProgress; }));
+    }
+
+    DesktopSession session_;
+    std::unique_ptr<CMainFrame> frame_;
+};
+
+TEST_F(MainFrameTest, NamedBackupIsListedFirstAndSelected) {
+    QListWidget* backups = List("itunes_list");
+    ASSERT_NE(backups, nullptr);
+    ASSERT_GE(backups->count(), 1);
+    EXPECT_EQ(backups->currentRow(), 0);
+    EXPECT_EQ(frame_->BackupList().front().folder, DesktopSession::DemoBackup());
+    EXPECT_EQ(frame_->Ctl().CurrentTab("tl_main"), 1);
+    // The size job fills the row's size label from its own thread.
+    const ui::List rows(backups);
+    EXPECT_TRUE(WaitUntil([&] { return !rows.Row(0).Text("item_file_size").empty(); }));
+}
+
+TEST_F(MainFrameTest, NothingSelectedKeepsTheStartScreen) {
+    List("itunes_list")->setCurrentRow(-1);
+    EXPECT_TRUE(Click(frame_.get(), "btn_recovery_now"));
+    EXPECT_TRUE(Visible("l_list"));
+    EXPECT_FALSE(Visible("extapps"));
+    EXPECT_TRUE(frame_->BackupPath().empty());
+}
+
+TEST_F(MainFrameTest, MessagesReachTheResultPageAndExport) {
+    AnalyseDemo(5);
+    EXPECT_EQ(frame_->PageIndex(), kPageResults);
+    EXPECT_TRUE(Visible("ChatHistory"));
+    EXPECT_TRUE(Visible("selectbar"));
+    EXPECT_FALSE(Visible("recoverying"));
+    EXPECT_EQ(frame_->Ctl().Text("progress"), L"100%");
+    EXPECT_EQ(frame_->Ctl().Text("Lab_type"), frame_->Ctl().Text("btn_type5"));
+
+    QListWidget* conversations = frame_->DataView()->Ctl().FindAs<QListWidget>("FriendList");
+    ASSERT_NE(conversations, nullptr);
+    ASSERT_GT(conversations->count(), 1);
+    // Conversations with deleted messages are listed first; the items of the
+    // first one appear on the right.
+    EXPECT_GT(frame_->DataView()->Ctl().FindAs<QListWidget>("ChatList")->count(), 0);
+
+    conversations->item(0)->setCheckState(Qt::Checked);
+    conversations->item(1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(frame_->Ctl().Text("selnumber"), L"2");
+
+    const std::string out = session_.Sub("out");
+    WhenWindowShows("DirSelectWnd", [&](QWidget* chooser) {
+        chooser->findChild<QLineEdit*>("SavePath")->setText(QString::fromStdString(out));
+        Click(chooser, "btn_OK");
+    });
+    ASSERT_TRUE(Click(frame_->DataView(), "btn_recopvery_to_pc"));
+    ASSERT_TRUE(WaitUntil([&] { return !session_.OpenedByFileManager().empty(); }));
+
+    const fs::path exported = session_.OpenedByFileManager().front();
+    EXPECT_EQ(exported.string().rfind(out, 0), 0u) << exported;
+    int csv = 0, html = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(exported)) {
+        csv += entry.path().extension() == ".csv";
+        html += entry.path().extension() == ".html";
+    }
+    EXPECT_GE(csv, 1);
+    EXPECT_GE(html, 1);
+    EXPECT_EQ(FindTopLevel("CProgressWnd"), nullptr);
+}
+
+TEST_F(MainFrameTest, CategoryWithoutRecordsShowsTheEmptyPage) {
+    // The demo has no QQ store: the chat category finds nothing.
+    AnalyseDemo(0);
+    EXPECT_EQ(frame_->PageIndex(), kPageEmpty);
+    EXPECT_TRUE(Visible("EmptyData"));
+    EXPECT_FALSE(Visible("selectbar"));
+    EXPECT_TRUE(Click(frame_.get(), "btn_return"));
+    EXPECT_TRUE(Visible("extapps"));
+}
+
+TEST_F(MainFrameTest, PageMessageKeepsOrChangesThePage) {
+    frame_->Post(kMsgShowPage, kPageEmpty, 0);
+    ASSERT_TRUE(WaitUntil([&] { return frame_->PageIndex() == kPageEmpty; }));
+    EXPECT_FALSE(Visible("l_list"));
+    frame_->Ctl().SetVisible("l_list", true);
+    frame_->Post(kMsgShowPage, -1, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !Visible("l_list"); }));
+    EXPECT_EQ(frame_->PageIndex(), kPageEmpty);
+    EXPECT_TRUE(Visible("EmptyData"));
+
+    frame_->Post(kMsgProgress, 0, 42);
+    EXPECT_TRUE(WaitUntil([&] { return frame_->Ctl().Text("progress") == L"42%"; }));
+}
+
+TEST_F(MainFrameTest, PickedFolderThatIsNoBackupIsRefused) {
+    const std::string plain = session_.Sub("plain");
+    fs::create_directories(plain);
+    bool warned = false;
+    WhenWindowShows("FolderPicker", [&](QWidget* picker) {
+        WhenWindowShows("NormalWnd", [&](QWidget* warning) {
+            warned = warning->windowTitle() == QString::fromStdWString(LanguageText(L"FolderError"));
+            Click(warning, "confirm");
+        });
+        QMetaObject::invokeMethod(picker, "selectFile", Q_ARG(QString, QString::fromStdString(plain)));
+        QMetaObject::invokeMethod(picker, "accept");
+    });
+    ASSERT_TRUE(Click(frame_.get(), "btn_choose_folder"));
+    EXPECT_TRUE(warned);
+    EXPECT_EQ(frame_->BackupPath(), plain);
+    EXPECT_TRUE(Visible("l_list"));
+    EXPECT_FALSE(Visible("extapps"));
+}
+
+TEST_F(MainFrameTest, LanguageSwitchReappliesTextsAndIsRemembered) {
+    const std::wstring chinese = frame_->Ctl().Text("btn_recovery_now");
+    frame_->SwitchLanguage(1);
+    EXPECT_EQ(frame_->LanguageIndex(), 1);
+    EXPECT_EQ(frame_->Ctl().Text("btn_recovery_now"), LanguageText(L"RecoveryNow"));
+    EXPECT_NE(frame_->Ctl().Text("btn_recovery_now"), chinese);
+    EXPECT_EQ(frame_->Ctl().Text("btn_type5"), LanguageText(L"ShortMessage"));
+    EXPECT_EQ(frame_->DataView()->Ctl().Text("selectall"), LanguageText(L"SelectAll"));
+    EXPECT_FALSE(frame_->Ctl().IsVisible("btn_qq"));  // offered in Chinese only
+    const std::string base = session_.AppFolder() + "/Base.dat";
+    EXPECT_EQ(platform::ReadIniString(base, "Setting", "Language"), "EN");
+    EXPECT_EQ(platform::ReadIniString(base, "Setting", "FontXml"), "EN.xml");
+
+    // While an analysis is shown the language stays; the user is told why.
+    frame_->Ctl().SetVisible("recoverying", true);
+    bool told = false;
+    WhenWindowShows("UINewdownWnd", [&](QWidget* notice) {
+        told = notice->findChild<QLabel*>("msessage")->text() ==
+               QString::fromStdWString(LanguageText(L"CantSetLanUnderAnaly"));
+        Click(notice, "confirm");
+    });
+    frame_->SwitchLanguage(0);
+    EXPECT_TRUE(told);
+    EXPECT_EQ(frame_->LanguageIndex(), 1);
+}
+
+TEST_F(MainFrameTest, SecondStartIsToldAndBringsTheFirstWindowForward) {
+    SingleInstance first;
+    ASSERT_EQ(first.Claim("tarvenix gui"), InstanceClaim::kFirst);
+    first.SetMessageHook([this](const std::string&) {
+        QMetaObject::invokeMethod(frame_.get(), [this] { frame_->BringToFront(); }, Qt::QueuedConnection);
+    });
+    frame_->showMinimized();
+    ASSERT_TRUE(WaitUntil([&] { return frame_->isMinimized(); }));
+
+    bool noticeShown = false;
+    WhenWindowShows("SecondInstanceNotice", [&](QWidget* notice) {
+        noticeShown = true;
+        // The first window stays down while the notice is read.
+        EXPECT_TRUE(frame_->isMinimized());
+        notice->close();
+    });
+    SingleInstance second;
+    EXPECT_EQ(ClaimInstanceOrNotify(second, "tarvenix gui"), InstanceClaim::kHandedOver);
+    EXPECT_TRUE(noticeShown);
+    EXPECT_TRUE(WaitUntil([&] { return !frame_->isMinimized() && frame_->isVisible(); }));
+    first.SetMessageHook(nullptr);
+}
+
+}  // namespace
