@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds Tarvenix (Release) and runs the main job on a backup: the demo backup
-# generated into ./demo when no backup folder is given.
+# generated into ./demo when no backup folder is given. With a display the
+# desktop application opens on that backup; without one the same journey runs
+# on the command line.
 #   ./run.sh [BACKUP_FOLDER]
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -20,6 +22,12 @@ else
   fi
   backup=$(find "$root" -mindepth 1 -maxdepth 1 -type d | head -n 1)
 fi
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "== Opening the desktop application on $backup"
+  exec build/tarvenix gui --backup "$backup"
+fi
+echo "== No display (DISPLAY is not set): running the command-line demo instead"
 
 echo "== Backups in $root"
 build/tarvenix list --root "$root"

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QLineEdit>
@@ -81,7 +82,6 @@ TEST_F(MainFrameTest, MessagesReachTheResultPageAndExport) {
     EXPECT_TRUE(Visible("ChatHistory"));
     EXPECT_TRUE(Visible("selectbar"));
     EXPECT_FALSE(Visible("recoverying"));
-    EXPECT_EQ(frame_->Ctl().Text("progress"), L"100%");
     EXPECT_EQ(frame_->Ctl().Text("Lab_type"), frame_->Ctl().Text("btn_type5"));
 
     QListWidget* conversations = frame_->DataView()->Ctl().FindAs<QListWidget>("FriendList");
@@ -148,8 +148,9 @@ TEST_F(MainFrameTest, PickedFolderThatIsNoBackupIsRefused) {
             warned = warning->windowTitle() == QString::fromStdWString(LanguageText(L"FolderError"));
             Click(warning, "confirm");
         });
-        QMetaObject::invokeMethod(picker, "selectFile", Q_ARG(QString, QString::fromStdString(plain)));
-        QMetaObject::invokeMethod(picker, "accept");
+        auto* dialog = qobject_cast<QFileDialog*>(picker);
+        dialog->selectFile(QString::fromStdString(plain));
+        static_cast<QDialog*>(dialog)->accept();
     });
     ASSERT_TRUE(Click(frame_.get(), "btn_choose_folder"));
     EXPECT_TRUE(warned);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/category_export.h"
+#include "analysis/main_window_messages.h"
 #include "export/export_run.h"
 #include "model/category_id.h"
 #include "model/time_text.h"
@@ -184,6 +185,8 @@ void CHistoryRecUI::OnNotify(const ui::Notify& notify) {
         SelectAll(notify.index == 1);
     } else if (notify.type == ui::kClick && notify.name.compare(0, 7, "btn_rec") == 0) {
         ExportSelection();
+    } else if (notify.type == ui::kClick && notify.name == "btn_msgback") {
+        PostToMainWindow(kMsgShowPage, 3, 0);
     }
 }
 
