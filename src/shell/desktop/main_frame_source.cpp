@@ -1,8 +1,6 @@
 // The start screen and the category page: the backups of this machine, a
 // picked folder, the category buttons, and the start of the analysis.
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 
 #include <QFileDialog>
 #include <QListWidget>
@@ -15,6 +13,7 @@
 #include "shell/desktop/main_frame.h"
 #include "shell/desktop/message_dialog.h"
 #include "shell/desktop/normal_wnd.h"
+#include "shell/fresh_device_backup.h"
 #include "shell/language_text.h"
 #include "shell/text_fields.h"
 #include "shell/ui/ui_list.h"
@@ -28,20 +27,6 @@ std::wstring BackupTimeText(const BackupTime& time) {
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", time.year, time.month, time.day, time.hour,
                   time.minute, time.second);
     return platform::Utf8ToWide(text);
-}
-
-// A device backup whose manifest changed within the last hour is used as it
-// is instead of making a new one.
-bool IsFreshDeviceBackup(const std::string& folder) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::path manifest = fs::u8path(folder + "/Manifest.db");
-    if (!fs::exists(manifest, error)) manifest = fs::u8path(folder + "/Manifest.mbdb");
-    const fs::file_time_type written = fs::last_write_time(manifest, error);
-    if (error) return false;
-    const auto age = std::chrono::duration_cast<std::chrono::seconds>(fs::file_time_type::clock::now() - written);
-    const long long seconds = age.count();
-    return seconds >= 0 && seconds < 86400 && (seconds / 3600) * 60 + (seconds % 3600) / 60 <= 60;
 }
 
 }  // namespace
