@@ -3,6 +3,7 @@
 // selection exported; the language switch; the second start.
 #include <filesystem>
 
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -12,6 +13,7 @@
 
 #include "analysis/main_window_messages.h"
 #include "desktop/support/desktop_fixture.h"
+#include "desktop/support/holding_sink.h"
 #include "desktop/support/window_driver.h"
 #include "platform/ini_file.h"
 #include "shell/app_config.h"
@@ -20,6 +22,8 @@
 #include "shell/desktop/main_frame.h"
 #include "shell/language_text.h"
 #include "shell/single_instance.h"
+#include "shell/text_fields.h"
+#include "shell/user_settings_file.h"
 #include "shell/ui/ui_list.h"
 
 namespace fs = std::filesystem;
@@ -206,6 +210,74 @@ TEST_F(MainFrameTest, SecondStartIsToldAndBringsTheFirstWindowForward) {
     EXPECT_TRUE(noticeShown);
     EXPECT_TRUE(WaitUntil([&] { return !frame_->isMinimized() && frame_->isVisible(); }));
     first.SetMessageHook(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, SystemMenuIsLabelledAndActs) {
+    const std::vector<QAction*> items = frame_->SystemMenu().Items();
+    ASSERT_EQ(items.size(), 10u);
+    EXPECT_EQ(items[0]->text().toStdWString(), FillTextFields(LanguageText(L"SysMenuLabel1"), {L"1"}));
+    EXPECT_FALSE(items[6]->isVisible());
+    const std::vector<QAction*> packing = frame_->TitleMenu().SubItems(3);
+    ASSERT_EQ(packing.size(), 5u);
+    EXPECT_EQ(packing[0]->text().toStdWString(), LanguageText(L"TitleSubMenuLabel1"));
+
+    auto trigger = [&](const char* name) {
+        for (QAction* item : items)
+            if (item->objectName().compare(QString(name), Qt::CaseInsensitive) == 0) item->trigger();
+    };
+    const std::string chosen = session_.Sub("new-root");
+    WhenWindowShows("DirSelectWnd", [&](QWidget* chooser) {
+        EXPECT_EQ(chooser->findChild<QLineEdit*>("SavePath")->text().toStdString(), frame_->BackupRoot());
+        chooser->findChild<QLineEdit*>("SavePath")->setText(QString::fromStdString(chosen));
+        Click(chooser, "btn_OK");
+    });
+    trigger("changebackupdir");
+    EXPECT_EQ(frame_->BackupRoot(), chosen);
+    EXPECT_EQ(ReadStorageSetting("BackupPath"), chosen);
+
+    trigger("Language_english");
+    EXPECT_EQ(frame_->LanguageIndex(), 1);
+    EXPECT_EQ(items[0]->text().toStdWString(), FillTextFields(LanguageText(L"SysMenuLabel1"), {L"1"}));
+}
+
+TEST_F(MainFrameTest, QuitPromptClosesOnlyWhenConfirmed) {
+    WhenWindowShows("UINewdownWnd", [](QWidget* prompt) { Click(prompt, "no"); });
+    ASSERT_TRUE(Click(frame_.get(), "btn_close"));
+    EXPECT_TRUE(frame_->isVisible());
+    WhenWindowShows("UINewdownWnd", [](QWidget* prompt) { Click(prompt, "yes"); });
+    ASSERT_TRUE(Click(frame_.get(), "btn_close"));
+    EXPECT_FALSE(frame_->isVisible());
+}
+
+TEST_F(MainFrameTest, StoppedAnalysisDoesNotComeBack) {
+    HoldingSink holding(*frame_);
+    SetMainWindowSink(&holding);
+    ASSERT_TRUE(Click(frame_.get(), "btn_recovery_now"));
+    ASSERT_TRUE(Click(frame_.get(), "btn_type5"));
+    EXPECT_EQ(frame_->Stage(), 2);
+    frame_->DataView()->WaitForAnalysis();
+
+    WhenWindowShows("UINewdownWnd", [](QWidget* prompt) { Click(prompt, "yes"); });
+    ASSERT_TRUE(Click(frame_.get(), "btn_prev"));
+    EXPECT_EQ(frame_->Stage(), 0);
+    EXPECT_TRUE(Visible("extapps"));
+    EXPECT_FALSE(Visible("recoverying"));
+
+    // The stopped run's result page arrives late and is not shown.
+    holding.Release();
+    Pump(100);
+    EXPECT_EQ(frame_->PageIndex(), kPageCategories);
+    EXPECT_FALSE(Visible("ChatHistory"));
+
+    // The next run is shown as usual.
+    ASSERT_TRUE(Click(frame_.get(), "btn_type4"));
+    EXPECT_TRUE(WaitUntil([&] { return frame_->PageIndex() == kPageResults; }));
+    frame_->DataView()->WaitForAnalysis();
+    SetMainWindowSink(nullptr);
 }
 
 }  // namespace

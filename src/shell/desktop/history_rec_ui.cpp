@@ -69,6 +69,7 @@ void CHistoryRecUI::OnUiThread(Work work) {
 bool CHistoryRecUI::StartAnalysis(const std::string& backupFolder, int category, int viewOption) {
     records_.clear();
     Clear();
+    ++generation_;
     return run_.Start(backupFolder, category, viewOption) != 0;
 }
 
@@ -217,7 +218,8 @@ void CHistoryRecUI::UncheckSelectAll() {
 void CHistoryRecUI::FillTargetList(const ItemList& records) {
     // The records stay owned by the run until the next one starts, which
     // cannot happen before this queued fill has run.
-    OnUiThread([this, records] {
+    OnUiThread([this, records, generation = generation_.load()] {
+        if (generation != generation_) return;
         records_ = records;
         FillPartners();
     });

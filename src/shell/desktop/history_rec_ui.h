@@ -4,6 +4,7 @@
 // keeps the user's ticks and hands the ticked entries to the export.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -71,5 +72,8 @@ private:
     QLabel* selectionCounter_ = nullptr;
     std::string deviceName_;
     ItemList records_;  // the shown result, borrowed from the run
+    // Counts the runs started; a fill queued by an earlier run is dropped, as
+    // its records died when the next run began.
+    std::atomic<unsigned> generation_{0};
     bool filling_ = false;
 };

@@ -2,6 +2,7 @@
 // picked folder, the category buttons, and the start of the analysis.
 #include <cstdio>
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QListWidget>
 
@@ -182,8 +183,10 @@ void CMainFrame::ShowStageTexts(int stage) {
 
 void CMainFrame::StartAnalysis() {
     if (backupPath_.empty() || !dataView_) return;
-    // A stopped run still finishing is waited for: two runs never share the results.
+    // A stopped run still finishing is waited for (two runs never share the
+    // results), and its last messages are taken now, before the new run's.
     if (dataView_->AnalysisRunning()) dataView_->WaitForAnalysis();
+    QCoreApplication::sendPostedEvents(this);
     dataView_->SetDeviceName(platform::WideToUtf8(deviceName_));
     if (dataView_->StartAnalysis(backupPath_, categoryId_, subIndex_)) {
         abandonedAnalysis_ = false;
@@ -205,7 +208,9 @@ void CMainFrame::StopPrompt() {
         return;
     ReportUsageEvent(8, FramedUsageText("Backup Data Abort"));
     if (stage_ > 0) {
-        if (stage_ == 2 && dataView_ && dataView_->AnalysisRunning()) abandonedAnalysis_ = true;
+        // Its result page has not been shown yet (that ends stage 2): when it
+        // comes, it is dropped.
+        if (stage_ == 2) abandonedAnalysis_ = true;
         stage_ = 0;
         Ctl().SetVisible("l_list", false);
         Ctl().SetVisible("recoverying", false);

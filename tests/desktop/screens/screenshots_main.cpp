@@ -5,14 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include <QApplication>
 #include <QPixmap>
 
 #include "desktop/support/desktop_fixture.h"
+#include "desktop/support/holding_sink.h"
 #include "desktop/support/window_driver.h"
 #include "analysis/main_window_messages.h"
 #include "shell/app_config.h"
@@ -32,35 +31,6 @@ bool Save(QWidget* window, const std::string& folder, const std::string& name) {
     std::printf("%s %s\n", saved ? "wrote" : "could not write", path.c_str());
     return saved;
 }
-
-// Holds the analysis run's page message so that the progress page can be
-// photographed however fast the run is; progress goes through at once.
-class HoldingSink : public MainWindowSink {
-public:
-    explicit HoldingSink(CMainFrame& frame) : frame_(frame) {}
-    void Post(int message, intptr_t wParam, intptr_t lParam) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (message == kMsgProgress || released_) frame_.Post(message, wParam, lParam);
-        else held_.push_back({message, wParam, lParam});
-    }
-    // Hands the held messages to the window; later ones go straight to it.
-    void Release() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (const Held& message : held_) frame_.Post(message.message, message.wParam, message.lParam);
-        held_.clear();
-        released_ = true;
-    }
-
-private:
-    struct Held {
-        int message;
-        intptr_t wParam, lParam;
-    };
-    CMainFrame& frame_;
-    std::mutex mutex_;
-    std::vector<Held> held_;
-    bool released_ = false;
-};
 
 }  // namespace
 
