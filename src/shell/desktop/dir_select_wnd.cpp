@@ -1,0 +1,49 @@
+#include "shell/desktop/dir_select_wnd.h"
+
+#include <QFileDialog>
+
+#include "platform/known_folders.h"
+#include "shell/language_text.h"
+
+CDirSelectWnd::CDirSelectWnd(const std::string& folder, const std::wstring& caption)
+    : ui::Window("DirSelectWnd"), folder_(folder.empty() ? DefaultFolder() : folder) {
+    created_ = Create("DirSelect.xml");
+    const ui::Controls& controls = Ctl();
+    controls.SetText("msg", caption.empty() ? LanguageText(L"DirSelectMsg1") : caption);
+    controls.SetText("btn_choose_folder", LanguageText(L"DirSelectMsg2"));
+    controls.SetText("btn_OK", LanguageText(L"Ok"));
+    controls.SetText("btn_Cancel", LanguageText(L"Cancel"));
+    controls.SetText("SavePath", ui::ToWide(QString::fromStdString(folder_)));
+}
+
+std::string CDirSelectWnd::DefaultFolder() { return platform::DocumentsFolder() + "/RecoverySave"; }
+
+void CDirSelectWnd::SetTitle(const std::wstring& title) {
+    setWindowTitle(ui::ToQString(title));
+    Ctl().SetText("title", title);
+}
+
+int CDirSelectWnd::DoModal(QWidget* owner) {
+    if (!created_) return 2;
+    return ui::Window::DoModal(owner);
+}
+
+void CDirSelectWnd::PickFolder() {
+    const QString start = ui::ToQString(Ctl().Text("SavePath"));
+    // Qt's own picker: the same look on every desktop, and tests can answer it.
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, ui::ToQString(Ctl().Text("msg")), start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    if (!chosen.isEmpty()) Ctl().SetText("SavePath", ui::ToWide(QDir::toNativeSeparators(chosen)));
+}
+
+void CDirSelectWnd::OnNotify(const ui::Notify& notify) {
+    if (notify.type != ui::kClick) return;
+    if (notify.name == "btn_choose_folder") {
+        PickFolder();
+    } else if (notify.name == "btn_OK") {
+        folder_ = ui::ToQString(Ctl().Text("SavePath")).trimmed().toStdString();
+        EndModal(1);
+    } else if (notify.name == "btn_Cancel" || notify.name == "closebtn") {
+        EndModal(2);
+    }
+}
