@@ -153,8 +153,9 @@ TEST_F(MainFrameTest, PickedFolderThatIsNoBackupIsRefused) {
             Click(warning, "confirm");
         });
         auto* dialog = qobject_cast<QFileDialog*>(picker);
-        dialog->selectFile(QString::fromStdString(plain));
-        static_cast<QDialog*>(dialog)->accept();
+        // The folder itself, not a name typed into it: the dialog lists folders lazily.
+        dialog->setDirectory(QString::fromStdString(plain));
+        QMetaObject::invokeMethod(dialog, "accept");
     });
     ASSERT_TRUE(Click(frame_.get(), "btn_choose_folder"));
     EXPECT_TRUE(warned);
