@@ -180,6 +180,22 @@ TEST_F(Dialogs, OneButtonNoticeShowsOkOnItsOnlyButton) {
     EXPECT_EQ(seen.text["msessage"], L"Done.");
 }
 
+TEST_F(Dialogs, LongMessageGrowsThePromptUntilItAllShows) {
+    std::wstring message;
+    for (int line = 0; line < 12; ++line) message += L"A long explanation that wraps onto further lines. ";
+    CMessageDialog dialog(&owner, false);
+    dialog.SetTexts(L"Notice", message + L"\n\nLast line.");
+    int labelHeight = 0, neededHeight = 0;
+    ASSERT_TRUE(Answer("UINewdownWnd", [&](QWidget* window) {
+                auto* label = window->findChild<QLabel*>("msessage");
+                labelHeight = label->height();
+                neededHeight = label->heightForWidth(label->width());
+                Click(window, "no");
+            },
+                       [&] { dialog.DoModal(); }));
+    EXPECT_GE(labelHeight, neededHeight);
+}
+
 TEST_F(Dialogs, BackupHelpPromptOffersHelpOnItsFirstButtonUnlessTheCallerNamesIt) {
     struct Case {
         const char* code;

@@ -70,7 +70,7 @@ void CMainFrame::OnMenu(const std::string& name) {
 }
 
 void CMainFrame::QuitPrompt() {
-    const std::wstring text = L"\n" + LanguageText(L"PromtBeforeClose") + L"\n\n" + LanguageText(L"SureWantQuit");
+    const std::wstring text = LanguageText(L"PromtBeforeClose") + L"\n\n" + LanguageText(L"SureWantQuit");
     if (ShowPrompt(this, text, true, LanguageText(L"Quit"), LanguageText(L"Cancel")) == 1) CloseNow();
 }
 

@@ -1,5 +1,7 @@
 #include "shell/ui/ui_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -69,8 +71,9 @@ bool Window::Create(const std::string& layoutName, const ControlFactory* factory
     roundCorner_ = IntAttribute(content_, "roundcorner", 6);
     const QSize size = content_->size().expandedTo(content_->minimumSize());
     setMinimumSize(content_->minimumSize() + QSize(2 * kShadowMargin, 2 * kShadowMargin));
-    resize(size + QSize(2 * kShadowMargin, 2 * kShadowMargin));
-    if (sizeBox_ <= 0) setFixedSize(this->size());
+    layoutSize_ = size + QSize(2 * kShadowMargin, 2 * kShadowMargin);
+    resize(layoutSize_);
+    if (sizeBox_ <= 0) setFixedSize(layoutSize_);
     ConnectControls(content_, this);
     UpdateFrameForState();
     return true;
@@ -97,6 +100,7 @@ int Window::DoModal(QWidget* owner) {
     if (modalLoop_) return modalResult_;
     modalResult_ = 2;
     setWindowModality(Qt::ApplicationModal);
+    FitFixedSize();
     CenterOn(owner);
     QEventLoop loop;
     modalLoop_ = &loop;
@@ -107,6 +111,14 @@ int Window::DoModal(QWidget* owner) {
     modalLoop_ = nullptr;
     hide();
     return modalResult_;
+}
+
+void Window::FitFixedSize() {
+    if (sizeBox_ > 0 || !content_ || !layout()) return;
+    const int width = layoutSize_.width();
+    const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                     : layout()->totalSizeHint().height();
+    setFixedSize(width, std::max(layoutSize_.height(), needed));
 }
 
 void Window::EndModal(int result) {

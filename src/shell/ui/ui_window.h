@@ -84,6 +84,8 @@ protected:
 
 private:
     void UpdateFrameForState();
+    // A window of fixed size grows to what its texts need, never shrinks.
+    void FitFixedSize();
 
     QWidget* frame_ = nullptr;   // rounded, shadowed body inside the transparent margin
     QWidget* content_ = nullptr; // the built layout
@@ -92,6 +94,7 @@ private:
     int captionHeight_ = 32;
     int sizeBox_ = 0;
     int roundCorner_ = 6;
+    QSize layoutSize_;  // the size the layout gives the window
     QPoint dragOffset_;
     bool dragging_ = false;
     QEventLoop* modalLoop_ = nullptr;

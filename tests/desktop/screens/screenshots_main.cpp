@@ -79,5 +79,19 @@ int main(int argc, char** argv) {
     ok = WaitUntil([&] { return frame.PageIndex() == kPageEmpty; }) && Save(&frame, out, prefix + "5-nothing-found") && ok;
     frame.DataView()->WaitForAnalysis();
     SetMainWindowSink(nullptr);
-    return ok ? 0 : 1;
+
+    // Two of the dialogs: the quit prompt (declined) and the About window.
+    bool prompted = false;
+    WhenWindowShows("UINewdownWnd", [&](QWidget* prompt) {
+        prompted = Save(prompt, out, prefix + "6-quit-prompt");
+        Click(prompt, "no");
+    });
+    Click(&frame, "btn_close");
+    bool about = false;
+    WhenWindowShows("AboutWnd", [&](QWidget* window) {
+        about = Save(window, out, prefix + "7-about");
+        Click(window, "closebtn");
+    });
+    Click(&frame, "btn_about");
+    return ok && prompted && about ? 0 : 1;
 }
