@@ -35,6 +35,8 @@ std::vector<std::string> ListedKeys() {
 // Every key the sources pass to LanguageText as a literal.
 std::set<std::string> KeysUsedInSources() {
     const std::regex call(R"re(LanguageText\(\s*L"([^"\\]+)"\s*\))re");
+    // The windows' tables of control names and text keys: {"btn_back", L"BtnBack"}.
+    const std::regex tableEntry(R"re(\{\s*"[A-Za-z0-9_-]+",\s*L"([^"\\]+)"\s*\})re");
     std::set<std::string> keys;
     for (const auto& entry :
          std::filesystem::recursive_directory_iterator(std::string(TARVENIX_SOURCE_DIR) + "/src")) {
@@ -42,7 +44,9 @@ std::set<std::string> KeysUsedInSources() {
         if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
         std::string text;
         if (!platform::ReadWholeFile(entry.path().string(), text)) continue;
-        for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) keys.insert((*it)[1]);
+        for (const std::regex* pattern : {&call, &tableEntry})
+            for (std::sregex_iterator it(text.begin(), text.end(), *pattern), end; it != end; ++it)
+                keys.insert((*it)[1]);
     }
     return keys;
 }

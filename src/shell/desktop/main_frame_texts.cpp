@@ -59,6 +59,11 @@ const ControlText kControlTexts[] = {
     {"btn_userback", L"PreviousStep"},
     {"btn_viewRec", L"Scan"},
     {"connectsucc", L"ConnectSucc"},
+    // Controls of our layout that the table above leaves without a text.
+    {"opt_recovery_for_pc_data", L"OptRecoveryForPcData"},
+    {"btn_pc_down", L"PcDataDownload"},
+    {"btn_contacts", L"BtnContacts"},
+    {"emptymsg", L"EmptyDataMsg"},
 };
 
 // "<font=N>" at the start of a text: the label font the layout should use.

@@ -11,6 +11,9 @@ CProgressWnd::CProgressWnd(const std::atomic<int>* percent, const std::wstring& 
     setWindowTitle(ui::ToQString(caption));
     Ctl().SetText("Title", caption);
     Ctl().SetText("status", LanguageText(L"Exporting"));
+    // The layout's buttons have no key of their own; the usual answers fit them.
+    Ctl().SetText("btn_OK", LanguageText(L"OK"));
+    Ctl().SetText("btn_Cancel", LanguageText(L"Cancel"));
     Ctl().SetValue("ProgressBar", 0);
     Ctl().SetText("prg_value", L"0%");
 }

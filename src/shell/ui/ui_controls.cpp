@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -92,10 +93,13 @@ void Controls::SetImage(const std::string& name, const std::string& imageName) c
             label->clear();
             return;
         }
-        QPixmap picture(path);
-        if (label->hasScaledContents() || picture.isNull()) label->setPixmap(picture);
-        else label->setPixmap(picture.scaled(label->size().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio,
-                                              Qt::SmoothTransformation));
+        if (label->hasScaledContents()) {
+            label->setPixmap(QPixmap(path));
+            return;
+        }
+        // Through an icon, so that a "@2x" picture beside the file serves high-density screens.
+        const QIcon picture(path);
+        label->setPixmap(picture.pixmap(label->size().expandedTo(QSize(1, 1)), label->devicePixelRatioF()));
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         button->setIcon(imageName.empty() ? QIcon() : QIcon(path));
     }
