@@ -8,7 +8,7 @@ std::wstring CurrentVersionText() {
 }
 
 CAboutWnd::CAboutWnd(ui::NotifyHandler* handler) : ui::Window("AboutWnd"), handler_(handler) {
-    created_ = Create("about.xml");
+    Create("about.xml");
     setWindowTitle(ui::ToQString(LanguageText(L"About")));
     const ui::Controls& controls = Ctl();
     controls.SetText("title", LanguageText(L"Abouttitle"));
@@ -19,10 +19,6 @@ CAboutWnd::CAboutWnd(ui::NotifyHandler* handler) : ui::Window("AboutWnd"), handl
     controls.SetToolTip("closebtn", LanguageText(L"Close"));
 }
 
-int CAboutWnd::DoModal(QWidget* owner) {
-    if (!created_) return 2;
-    return ui::Window::DoModal(owner);
-}
 
 void CAboutWnd::OnNotify(const ui::Notify& notify) {
     // The window's own close buttons stay here: the main window's handler

@@ -10,13 +10,12 @@ public:
     explicit CAboutWnd(ui::NotifyHandler* handler);
 
     // Modal over `owner` until closed; 2 (also when the layout does not load).
-    int DoModal(QWidget* owner);
+    using ui::Window::DoModal;
 
     void OnNotify(const ui::Notify& notify) override;
 
 private:
     ui::NotifyHandler* handler_;
-    bool created_ = false;
 };
 
 // "<CurrentVersion> <file version>", as the About and update windows show it.

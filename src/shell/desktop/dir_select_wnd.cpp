@@ -7,7 +7,7 @@
 
 CDirSelectWnd::CDirSelectWnd(const std::string& folder, const std::wstring& caption)
     : ui::Window("DirSelectWnd"), folder_(folder.empty() ? DefaultFolder() : folder) {
-    created_ = Create("DirSelect.xml");
+    Create("DirSelect.xml");
     const ui::Controls& controls = Ctl();
     controls.SetText("msg", caption.empty() ? LanguageText(L"DirSelectMsg1") : caption);
     controls.SetText("btn_choose_folder", LanguageText(L"DirSelectMsg2"));
@@ -23,10 +23,6 @@ void CDirSelectWnd::SetTitle(const std::wstring& title) {
     Ctl().SetText("title", title);
 }
 
-int CDirSelectWnd::DoModal(QWidget* owner) {
-    if (!created_) return 2;
-    return ui::Window::DoModal(owner);
-}
 
 void CDirSelectWnd::PickFolder() {
     const QString start = ui::ToQString(Ctl().Text("SavePath"));

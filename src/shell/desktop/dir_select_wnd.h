@@ -20,7 +20,7 @@ public:
 
     // Modal over `owner`: 1 when "btn_OK" took the folder, 2 when cancelled
     // (also when the layout does not load).
-    int DoModal(QWidget* owner);
+    using ui::Window::DoModal;
 
     // What "btn_OK" took from "SavePath"; the preset until then.
     const std::string& Folder() const { return folder_; }
@@ -31,5 +31,4 @@ private:
     void PickFolder();
 
     std::string folder_;
-    bool created_ = false;
 };

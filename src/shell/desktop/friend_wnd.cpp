@@ -4,7 +4,7 @@
 #include "shell/ui/ui_list.h"
 
 CFriendWnd::CFriendWnd(const FriendDetails& details) : ui::Window("FriendWnd") {
-    created_ = Create(details.group ? "friendinfo.xml" : "userinfo.xml");
+    Create(details.group ? "friendinfo.xml" : "userinfo.xml");
     setWindowTitle(ui::ToQString(LanguageText(L"DetailInfo")));
     ApplyLabels(details.group);
     ApplyValues(details);
@@ -54,10 +54,6 @@ std::wstring CFriendWnd::MemberRowText(const FriendDetails::Member& member) {
     return member.name + L" (" + member.id + L")";
 }
 
-int CFriendWnd::DoModal(QWidget* owner) {
-    if (!created_) return 2;
-    return ui::Window::DoModal(owner);
-}
 
 void CFriendWnd::OnNotify(const ui::Notify& notify) {
     if (notify.type == ui::kClick && (notify.name == "closebtn" || notify.name == "btn_close")) EndModal(2);

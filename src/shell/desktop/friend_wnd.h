@@ -31,7 +31,7 @@ public:
     explicit CFriendWnd(const FriendDetails& details);
 
     // Modal over `owner` until closed; 2 (also when the layout does not load).
-    int DoModal(QWidget* owner);
+    using ui::Window::DoModal;
 
     // A member's row in "contactlist": the name, and the id in brackets when
     // both are known.
@@ -43,5 +43,4 @@ private:
     void ApplyLabels(bool group);
     void ApplyValues(const FriendDetails& details);
 
-    bool created_ = false;
 };

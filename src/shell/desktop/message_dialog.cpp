@@ -17,7 +17,7 @@ CMessageDialog::CMessageDialog(QWidget* owner, bool oneButton, const std::string
       owner_(owner),
       oneButton_(oneButton),
       layout_(layout.empty() ? (oneButton ? "message.xml" : "message1.xml") : layout) {
-    created_ = Create(layout_);
+    Create(layout_);
 }
 
 void CMessageDialog::SetTexts(const std::wstring& title, const std::wstring& message, int tag) {
@@ -54,7 +54,7 @@ void CMessageDialog::ApplyTexts() {
 
 int CMessageDialog::DoModal() {
     result_ = 2;
-    if (!created_) return result_;
+    if (!IsCreated()) return result_;
     ApplyTexts();
     SetTopmost(true);
     result_ = ui::Window::DoModal(owner_);

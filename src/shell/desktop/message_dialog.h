@@ -37,7 +37,6 @@ private:
     QWidget* owner_;
     bool oneButton_;
     std::string layout_;
-    bool created_ = false;
     std::wstring title_;
     std::wstring message_;
     std::wstring firstText_;

@@ -4,7 +4,7 @@
 
 CNormalWnd::CNormalWnd(const std::wstring& windowTitle, const std::string& closeControl)
     : ui::Window("NormalWnd"), closeControl_(closeControl.empty() ? "btn_close" : closeControl) {
-    created_ = Create("warning.xml");
+    Create("warning.xml");
     setWindowTitle(ui::ToQString(windowTitle.empty() ? LanguageText(L"WarningTitle") : windowTitle));
     const ui::Controls& controls = Ctl();
     controls.SetText("title", LanguageText(L"WarningTitle"));
@@ -14,7 +14,7 @@ CNormalWnd::CNormalWnd(const std::wstring& windowTitle, const std::string& close
 }
 
 int CNormalWnd::DoModal(QWidget* owner) {
-    if (!created_) return 2;
+    if (!IsCreated()) return 2;
     SetTopmost(true);
     return ui::Window::DoModal(owner);
 }

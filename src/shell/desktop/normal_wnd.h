@@ -23,5 +23,4 @@ public:
 
 private:
     std::string closeControl_;
-    bool created_ = false;
 };

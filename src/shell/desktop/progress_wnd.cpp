@@ -6,7 +6,7 @@
 
 CProgressWnd::CProgressWnd(const std::atomic<int>* percent, const std::wstring& title)
     : ui::Window("CProgressWnd"), percent_(percent) {
-    created_ = Create("ProgressDlg.xml");
+    Create("ProgressDlg.xml");
     const std::wstring caption = title.empty() ? LanguageText(L"ExportProgress") : title;
     setWindowTitle(ui::ToQString(caption));
     Ctl().SetText("Title", caption);
@@ -19,7 +19,7 @@ CProgressWnd::CProgressWnd(const std::atomic<int>* percent, const std::wstring& 
 }
 
 int CProgressWnd::DoModal(QWidget* owner) {
-    if (!created_) return 2;
+    if (!IsCreated()) return 2;
     SetTimer(kPollTimer, kPollMilliseconds);
     const int result = ui::Window::DoModal(owner);
     KillTimer(kPollTimer);

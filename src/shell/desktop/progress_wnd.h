@@ -38,6 +38,5 @@ private:
     void Cancel();
 
     const std::atomic<int>* percent_;
-    bool created_ = false;
     std::wstring resultText_;
 };

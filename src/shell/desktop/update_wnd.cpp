@@ -4,7 +4,7 @@
 #include "shell/language_text.h"
 
 CUpdateWnd::CUpdateWnd() : ui::Window("UpdateWnd") {
-    created_ = Create("check_update.xml");
+    Create("check_update.xml");
     setWindowTitle(ui::ToQString(LanguageText(L"UpgradeDetect")));
     const ui::Controls& controls = Ctl();
     controls.SetText("title", LanguageText(L"Updatetitle"));
@@ -14,10 +14,6 @@ CUpdateWnd::CUpdateWnd() : ui::Window("UpdateWnd") {
     controls.SetToolTip("closebtn", LanguageText(L"Close"));
 }
 
-int CUpdateWnd::DoModal(QWidget* owner) {
-    if (!created_) return 2;
-    return ui::Window::DoModal(owner);
-}
 
 void CUpdateWnd::ShowNoNewerVersion() { Ctl().SetText("msg", LanguageText(L"NewVersionNotFound")); }
 

@@ -12,7 +12,7 @@ public:
     // Modal over `owner` until "confirm" or the close button; 2 (also when
     // the layout does not load). The caller starts the version query before
     // this and does not stop it when the window closes.
-    int DoModal(QWidget* owner);
+    using ui::Window::DoModal;
 
     // UI thread, while the window exists: the query found nothing newer.
     void ShowNoNewerVersion();
@@ -20,5 +20,4 @@ public:
     void OnNotify(const ui::Notify& notify) override;
 
 private:
-    bool created_ = false;
 };

@@ -97,6 +97,7 @@ void Window::KillTimer(int id) {
 }
 
 int Window::DoModal(QWidget* owner) {
+    if (!content_) return 2;
     if (modalLoop_) return modalResult_;
     modalResult_ = 2;
     setWindowModality(Qt::ApplicationModal);

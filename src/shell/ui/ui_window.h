@@ -31,6 +31,7 @@ public:
     // (height of the draggable caption band, default 32), "sizebox" (width of
     // the resize border; 0 = fixed size), "roundcorner" (radius, default 6).
     bool Create(const std::string& layoutName, const ControlFactory* factory = nullptr);
+    bool IsCreated() const { return content_ != nullptr; }
 
     const Controls& Ctl() const { return controls_; }
     QWidget* Find(const std::string& name) const { return controls_.Find(name); }
@@ -45,7 +46,8 @@ public:
 
     // Shows the window modal over `owner` (disabled meanwhile), centred on it,
     // and returns the value given to EndModal. Null owner: application modal,
-    // centred on the screen.
+    // centred on the screen. A window whose layout did not load answers 2
+    // without showing anything.
     int DoModal(QWidget* owner);
     void EndModal(int result);
     // Closes the window for good (a modal loop ends with its current result).
