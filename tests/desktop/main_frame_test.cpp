@@ -87,6 +87,8 @@ TEST_F(MainFrameTest, MessagesReachTheResultPageAndExport) {
     EXPECT_TRUE(Visible("selectbar"));
     EXPECT_FALSE(Visible("recoverying"));
     EXPECT_EQ(frame_->Ctl().Text("Lab_type"), frame_->Ctl().Text("btn_type5"));
+    // The progress page showed the category's own picture.
+    EXPECT_FALSE(frame_->Ctl().FindAs<QLabel>("btn_img")->pixmap().isNull());
 
     QListWidget* conversations = frame_->DataView()->Ctl().FindAs<QListWidget>("FriendList");
     ASSERT_NE(conversations, nullptr);

@@ -75,10 +75,7 @@ bool CMainFrame::Init() {
     // The category buttons show the picture their layout names.
     for (int category = 0; category < 18; ++category) {
         const std::string name = "btn_type" + std::to_string(category);
-        const std::string image = Ctl().Attribute(name, "bkimage");
-        const size_t start = image.find("file='");
-        const size_t end = start == std::string::npos ? start : image.find('\'', start + 6);
-        if (end != std::string::npos) Ctl().SetImage(name, image.substr(start + 6, end - start - 6));
+        Ctl().SetImage(name, CategoryPicture(name));
     }
 
     ApplyTexts();
@@ -94,6 +91,14 @@ bool CMainFrame::Init() {
     }
     SetTimer(kTimerUpdateNotice, 1000);
     return true;
+}
+
+std::string CMainFrame::CategoryPicture(const std::string& button) const {
+    // The attribute reads "file='type5.png'" (more settings may follow).
+    const std::string image = Ctl().Attribute(button, "bkimage");
+    const size_t start = image.find("file='");
+    const size_t end = start == std::string::npos ? start : image.find('\'', start + 6);
+    return end == std::string::npos ? std::string() : image.substr(start + 6, end - start - 6);
 }
 
 void CMainFrame::HandleMessage(int message, intptr_t wParam, intptr_t lParam) {

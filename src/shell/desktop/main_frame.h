@@ -89,6 +89,8 @@ private:
     void ChooseBackupFolder();
     void ShowCategoryPage();
     void ChooseCategory(QWidget* button, const std::string& name);
+    // The picture a category button's layout names for it; empty when none.
+    std::string CategoryPicture(const std::string& button) const;
     void ShowStageTexts(int stage);
     void StartAnalysis();
     void ShowWorkPage(int page);

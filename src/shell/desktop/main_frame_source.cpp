@@ -125,10 +125,8 @@ void CMainFrame::ChooseBackupFolder() {
 
 void CMainFrame::ChooseCategory(QWidget* button, const std::string& name) {
     if (!button) return;
-    const std::string image = Ctl().Attribute(name, "bkimage");
-    const size_t start = image.find("file='");
-    const size_t end = start == std::string::npos ? start : image.find('\'', start + 6);
-    if (end != std::string::npos) Ctl().SetImage("btn_img", image.substr(start + 6, end - start - 6));
+    const std::string picture = CategoryPicture(name);
+    if (!picture.empty()) Ctl().SetImage("btn_img", picture);
 
     categoryId_ = std::atoi(name.c_str() + 8);
     subIndex_ = 0;
