@@ -14,8 +14,8 @@ bool IsFreshDeviceBackup(const std::string& folder, std::chrono::system_clock::t
     // file_time_type's clock has no portable conversion in C++17: measure
     // both against its own now().
     const auto fileNow = fs::file_time_type::clock::now();
-    const auto age = std::chrono::duration_cast<std::chrono::seconds>(
-        (fileNow - written) + (now - std::chrono::system_clock::now()));
+    const auto age = std::chrono::duration_cast<std::chrono::seconds>((fileNow - written) +
+                                                                      (now - std::chrono::system_clock::now()));
     const long long seconds = age.count();
     return seconds >= 0 && seconds < 86400 && (seconds / 3600) * 60 + (seconds % 3600) / 60 <= 60;
 }

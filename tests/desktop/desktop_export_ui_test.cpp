@@ -8,8 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -42,8 +42,8 @@ using testing_ui::WhenWindowShows;
 // line, to `record` (renamed into place, so a reader never sees half).
 std::string WriteRecordingFileManager(const std::string& folder, const std::string& record) {
     const std::string script = folder + "/file-manager";
-    const std::string text = "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record + ".tmp' && mv '" + record +
-                             ".tmp' '" + record + "'\n";
+    const std::string text =
+        "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record + ".tmp' && mv '" + record + ".tmp' '" + record + "'\n";
     std::ofstream(script, std::ios::binary) << text;
     EXPECT_EQ(chmod(script.c_str(), 0755), 0);
     return script;

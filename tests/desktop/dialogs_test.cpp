@@ -101,8 +101,9 @@ TEST_F(Dialogs, PromptAnswersOneForTheFirstAnswerAndTwoForEverythingElse) {
         dialog.SetTexts(L"t", L"m", 7);
         bool clicked = false;
         int result = 0;
-        const bool shown = Answer("UINewdownWnd", [&](QWidget* window) { clicked = Click(window, c.button); },
-                                  [&] { result = dialog.DoModal(); });
+        const bool shown = Answer(
+            "UINewdownWnd", [&](QWidget* window) { clicked = Click(window, c.button); },
+            [&] { result = dialog.DoModal(); });
         ASSERT_TRUE(shown);
         EXPECT_TRUE(clicked) << "button missing, hidden or disabled";
         EXPECT_EQ(result, c.expected);
@@ -136,11 +137,13 @@ TEST_F(Dialogs, PromptShowsItsTextsAndTheDefaultButtonTextsOfTheLanguage) {
         CMessageDialog dialog(&owner, false);
         dialog.SetTexts(L"Question", L"Go on?");
         PromptTexts seen;
-        ASSERT_TRUE(Answer("UINewdownWnd", [&](QWidget* window) {
+        ASSERT_TRUE(Answer(
+            "UINewdownWnd",
+            [&](QWidget* window) {
                 seen = ReadPrompt(window);
                 Click(window, "no");
             },
-                           [&] { dialog.DoModal(); }));
+            [&] { dialog.DoModal(); }));
         EXPECT_EQ(seen.text["title"], L"Question");
         EXPECT_EQ(seen.text["msessage"], L"Go on?");
         EXPECT_EQ(seen.text["yes"], W(ok));
@@ -156,11 +159,13 @@ TEST_F(Dialogs, PromptButtonsShowTheCallersTextsWhenGiven) {
     dialog.SetTexts(L"t", L"m");
     dialog.SetButtonTexts(L"Retry", L"Give up");
     PromptTexts seen;
-    ASSERT_TRUE(Answer("UINewdownWnd", [&](QWidget* window) {
-                seen = ReadPrompt(window);
-                Click(window, "yes");
-            },
-                       [&] { dialog.DoModal(); }));
+    ASSERT_TRUE(Answer(
+        "UINewdownWnd",
+        [&](QWidget* window) {
+            seen = ReadPrompt(window);
+            Click(window, "yes");
+        },
+        [&] { dialog.DoModal(); }));
     EXPECT_EQ(seen.text["yes"], L"Retry");
     EXPECT_EQ(seen.text["no"], L"Give up");
 }
@@ -170,11 +175,13 @@ TEST_F(Dialogs, OneButtonNoticeShowsOkOnItsOnlyButton) {
     CMessageDialog dialog(&owner, true);
     dialog.SetTexts(L"Notice", L"Done.");
     PromptTexts seen;
-    ASSERT_TRUE(Answer("UINewdownWnd", [&](QWidget* window) {
-                seen = ReadPrompt(window);
-                Click(window, "confirm");
-            },
-                       [&] { dialog.DoModal(); }));
+    ASSERT_TRUE(Answer(
+        "UINewdownWnd",
+        [&](QWidget* window) {
+            seen = ReadPrompt(window);
+            Click(window, "confirm");
+        },
+        [&] { dialog.DoModal(); }));
     EXPECT_EQ(seen.text["confirm"], L"OK");
     EXPECT_TRUE(seen.confirmVisible);
     EXPECT_EQ(seen.text["msessage"], L"Done.");
@@ -186,13 +193,15 @@ TEST_F(Dialogs, LongMessageGrowsThePromptUntilItAllShows) {
     CMessageDialog dialog(&owner, false);
     dialog.SetTexts(L"Notice", message + L"\n\nLast line.");
     int labelHeight = 0, neededHeight = 0;
-    ASSERT_TRUE(Answer("UINewdownWnd", [&](QWidget* window) {
-                auto* label = window->findChild<QLabel*>("msessage");
-                labelHeight = label->height();
-                neededHeight = label->heightForWidth(label->width());
-                Click(window, "no");
-            },
-                       [&] { dialog.DoModal(); }));
+    ASSERT_TRUE(Answer(
+        "UINewdownWnd",
+        [&](QWidget* window) {
+            auto* label = window->findChild<QLabel*>("msessage");
+            labelHeight = label->height();
+            neededHeight = label->heightForWidth(label->width());
+            Click(window, "no");
+        },
+        [&] { dialog.DoModal(); }));
     EXPECT_GE(labelHeight, neededHeight);
 }
 
@@ -214,11 +223,13 @@ TEST_F(Dialogs, BackupHelpPromptOffersHelpOnItsFirstButtonUnlessTheCallerNamesIt
         dialog.SetTexts(L"t", L"\r\nConnection failed");
         dialog.SetButtonTexts(c.first, c.second);
         PromptTexts seen;
-        ASSERT_TRUE(Answer("UINewdownWnd", [&](QWidget* window) {
+        ASSERT_TRUE(Answer(
+            "UINewdownWnd",
+            [&](QWidget* window) {
                 seen = ReadPrompt(window);
                 Click(window, "no");
             },
-                           [&] { dialog.DoModal(); }));
+            [&] { dialog.DoModal(); }));
         EXPECT_EQ(seen.text["itunes"], c.expectFirst);
         EXPECT_EQ(seen.text["no"], c.expectSecond);
     }
@@ -228,11 +239,13 @@ TEST_F(Dialogs, ShowPromptTitlesThePromptAndReturnsTheAnswer) {
     UseProductLanguage("EN");
     PromptTexts seen;
     int result = 0;
-    ASSERT_TRUE(Answer("UINewdownWnd", [&](QWidget* window) {
-                seen = ReadPrompt(window);
-                Click(window, "yes");
-            },
-                       [&] { result = ShowPrompt(&owner, L"Delete it?", true, L"Yes", L"No"); }));
+    ASSERT_TRUE(Answer(
+        "UINewdownWnd",
+        [&](QWidget* window) {
+            seen = ReadPrompt(window);
+            Click(window, "yes");
+        },
+        [&] { result = ShowPrompt(&owner, L"Delete it?", true, L"Yes", L"No"); }));
     EXPECT_EQ(result, 1);
     EXPECT_EQ(seen.text["title"], L"Prompt");
     EXPECT_EQ(seen.text["msessage"], L"Delete it?");
@@ -262,7 +275,8 @@ TEST_F(Dialogs, EveryWindowIsModalCentredOnItsOwnerAndClosingItAnswersTwo) {
     FriendDetails group = person;
     group.group = true;
     const WindowCase cases[] = {
-        {"UINewdownWnd", true, [](QWidget* o) {
+        {"UINewdownWnd", true,
+         [](QWidget* o) {
              CMessageDialog d(o, false);
              return d.DoModal();
          }},
@@ -343,8 +357,9 @@ TEST_F(Dialogs, ProgressButtonsCloseItAndCancellingEmptiesTheResultText) {
         window.SetResultText(L"kept");
         bool clicked = false;
         int result = 0;
-        ASSERT_TRUE(Answer("CProgressWnd", [&](QWidget* shown) { clicked = Click(shown, c.button); },
-                           [&] { result = window.DoModal(&owner); }));
+        ASSERT_TRUE(Answer(
+            "CProgressWnd", [&](QWidget* shown) { clicked = Click(shown, c.button); },
+            [&] { result = window.DoModal(&owner); }));
         EXPECT_TRUE(clicked);
         EXPECT_EQ(result, c.expected);
         EXPECT_EQ(window.ResultText(), c.resultText);
@@ -533,8 +548,9 @@ TEST_F(Dialogs, WarningClosesOnlyByItsNamedControl) {
 
         bool closed = false;
         int result = 0;
-        ASSERT_TRUE(Answer("NormalWnd", [&](QWidget* shown) { closed = Click(shown, c.closeControl); },
-                           [&] { result = window.DoModal(&owner); }));
+        ASSERT_TRUE(Answer(
+            "NormalWnd", [&](QWidget* shown) { closed = Click(shown, c.closeControl); },
+            [&] { result = window.DoModal(&owner); }));
         EXPECT_TRUE(closed);
         EXPECT_EQ(result, 1);
     }
@@ -599,8 +615,9 @@ TEST_F(Dialogs, UpdateWindowClosesOnConfirm) {
     CUpdateWnd window;
     bool clicked = false;
     int result = 0;
-    ASSERT_TRUE(Answer("UpdateWnd", [&](QWidget* shown) { clicked = Click(shown, "confirm"); },
-                       [&] { result = window.DoModal(&owner); }));
+    ASSERT_TRUE(Answer(
+        "UpdateWnd", [&](QWidget* shown) { clicked = Click(shown, "confirm"); },
+        [&] { result = window.DoModal(&owner); }));
     EXPECT_TRUE(clicked);
     EXPECT_EQ(result, 2);
 }

@@ -3,13 +3,13 @@
 // selection exported; the language switch; the second start.
 #include <filesystem>
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
-#include <QListWidget>
 #include <QLineEdit>
-#include <gtest/gtest.h>
+#include <QListWidget>
 
 #include "analysis/main_window_messages.h"
 #include "desktop/support/desktop_fixture.h"
@@ -23,8 +23,8 @@
 #include "shell/language_text.h"
 #include "shell/single_instance.h"
 #include "shell/text_fields.h"
-#include "shell/user_settings_file.h"
 #include "shell/ui/ui_list.h"
+#include "shell/user_settings_file.h"
 
 namespace fs = std::filesystem;
 using namespace testing_ui;
@@ -196,7 +196,8 @@ TEST_F(MainFrameTest, SecondStartIsToldAndBringsTheFirstWindowForward) {
     SingleInstance first;
     ASSERT_EQ(first.Claim("tarvenix gui"), InstanceClaim::kFirst);
     first.SetMessageHook([this](const std::string&) {
-        QMetaObject::invokeMethod(frame_.get(), [this] { frame_->BringToFront(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            frame_.get(), [this] { frame_->BringToFront(); }, Qt::QueuedConnection);
     });
     frame_->showMinimized();
     ASSERT_TRUE(WaitUntil([&] { return frame_->isMinimized(); }));

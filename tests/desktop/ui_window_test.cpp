@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -14,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <gtest/gtest.h>
 
 #include "desktop/support/window_driver.h"
 #include "shell/ui/ui_window.h"
@@ -53,7 +53,9 @@ const char kProbeLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 class ProbeWindow : public ui::Window {
 public:
     ProbeWindow() : ui::Window("ProbeWnd") {}
-    void OnNotify(const ui::Notify& notify) override { notes.push_back(notify.type + " " + notify.name + " " + std::to_string(notify.index) + " " + notify.text); }
+    void OnNotify(const ui::Notify& notify) override {
+        notes.push_back(notify.type + " " + notify.name + " " + std::to_string(notify.index) + " " + notify.text);
+    }
     std::vector<std::string> notes;
     std::vector<std::pair<int, intptr_t>> messages;
     std::vector<int> ticks;
@@ -100,9 +102,14 @@ TEST_F(UiWindowTest, ControlsNotifyByTypeAndName) {
     QMetaObject::invokeMethod(ctl.FindAs<QLabel>("linklabel"), "linkActivated", Q_ARG(QString, "file-7"));
 
     const std::vector<std::string> expected = {
-        "click btn_go -1 ",          "selectchanged opt_b 1 ",  "selectchanged selectall 1 ",
-        "selectchanged selectall 0 ", "itemselect sorter 1 ",    "itemselect rowlist 2 ",
-        "textchanged edit_search -1 \xE5\xBC\xA0", "link linklabel -1 file-7",
+        "click btn_go -1 ",
+        "selectchanged opt_b 1 ",
+        "selectchanged selectall 1 ",
+        "selectchanged selectall 0 ",
+        "itemselect sorter 1 ",
+        "itemselect rowlist 2 ",
+        "textchanged edit_search -1 \xE5\xBC\xA0",
+        "link linklabel -1 file-7",
     };
     EXPECT_EQ(window_.notes, expected);
 

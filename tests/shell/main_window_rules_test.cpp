@@ -78,10 +78,8 @@ TEST(FreshDeviceBackup, AnHourDecides) {
         std::chrono::seconds age;
         bool fresh;
     } cases[] = {
-        {std::chrono::minutes(59), true},
-        {std::chrono::minutes(60) + std::chrono::seconds(59), true},
-        {std::chrono::minutes(61), false},
-        {std::chrono::hours(24) + std::chrono::minutes(5), false},
+        {std::chrono::minutes(59), true},  {std::chrono::minutes(60) + std::chrono::seconds(59), true},
+        {std::chrono::minutes(61), false}, {std::chrono::hours(24) + std::chrono::minutes(5), false},
         {-std::chrono::minutes(5), false},  // written in the future: the clock is not to be trusted
     };
     for (const auto& c : cases)

@@ -19,7 +19,6 @@ CAboutWnd::CAboutWnd(ui::NotifyHandler* handler) : ui::Window("AboutWnd"), handl
     controls.SetToolTip("closebtn", LanguageText(L"Close"));
 }
 
-
 void CAboutWnd::OnNotify(const ui::Notify& notify) {
     // The window's own close buttons stay here: the main window's handler
     // reads "btn_close" as quitting the program.

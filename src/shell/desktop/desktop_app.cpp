@@ -106,7 +106,8 @@ int RunDesktopApplication(int argc, char** argv, const DesktopOptions& options) 
         if (!frame.Init()) return 4;
         // A later start hands over its command line: this window comes forward.
         instance.SetMessageHook([&frame](const std::string&) {
-            QMetaObject::invokeMethod(&frame, [&frame] { frame.BringToFront(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &frame, [&frame] { frame.BringToFront(); }, Qt::QueuedConnection);
         });
         frame.CenterOn(nullptr);
         frame.show();

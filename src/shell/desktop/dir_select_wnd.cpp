@@ -23,7 +23,6 @@ void CDirSelectWnd::SetTitle(const std::wstring& title) {
     Ctl().SetText("title", title);
 }
 
-
 void CDirSelectWnd::PickFolder() {
     const QString start = ui::ToQString(Ctl().Text("SavePath"));
     // Qt's own picker: the same look on every desktop, and tests can answer it.

@@ -54,7 +54,6 @@ std::wstring CFriendWnd::MemberRowText(const FriendDetails::Member& member) {
     return member.name + L" (" + member.id + L")";
 }
 
-
 void CFriendWnd::OnNotify(const ui::Notify& notify) {
     if (notify.type == ui::kClick && (notify.name == "closebtn" || notify.name == "btn_close")) EndModal(2);
 }

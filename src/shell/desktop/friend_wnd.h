@@ -13,7 +13,7 @@ struct FriendDetails {
         std::wstring id;
     };
 
-    std::wstring nick;      // display name
+    std::wstring nick;  // display name
     std::wstring remark;
     std::wstring username;
     std::wstring wxid;
@@ -42,5 +42,4 @@ public:
 private:
     void ApplyLabels(bool group);
     void ApplyValues(const FriendDetails& details);
-
 };

@@ -86,12 +86,23 @@ void CHistoryRecUI::ApplyTexts() {
         const char* control;
         const wchar_t* key;
     } kTexts[] = {
-        {"edit_search", L"EditSearch"}, {"btn_search", L"Search"},        {"opt_all", L"All"},
-        {"opt_friend", L"Friend"},      {"opt_chat", L"Chat"},            {"opt_public", L"PublicNumber"},
-        {"opt_unknow", L"UnknownFriend"}, {"btn_PY", L"PinYinAll"},       {"ShowAll1", L"ShowAll"},
-        {"ShowAll2", L"OnlyShowDelete"}, {"ShowAll3", L"OnlyShowExist"}, {"label_page1", L"ToPage"},
-        {"label_page2", L"Page"},       {"btn_gotopage", L"OK"},          {"selectall", L"SelectAll"},
-        {"btn_msgback", L"PreviousStep"}, {"btn_recopvery_to_pc", L"RecopveryToPc"},
+        {"edit_search", L"EditSearch"},
+        {"btn_search", L"Search"},
+        {"opt_all", L"All"},
+        {"opt_friend", L"Friend"},
+        {"opt_chat", L"Chat"},
+        {"opt_public", L"PublicNumber"},
+        {"opt_unknow", L"UnknownFriend"},
+        {"btn_PY", L"PinYinAll"},
+        {"ShowAll1", L"ShowAll"},
+        {"ShowAll2", L"OnlyShowDelete"},
+        {"ShowAll3", L"OnlyShowExist"},
+        {"label_page1", L"ToPage"},
+        {"label_page2", L"Page"},
+        {"btn_gotopage", L"OK"},
+        {"selectall", L"SelectAll"},
+        {"btn_msgback", L"PreviousStep"},
+        {"btn_recopvery_to_pc", L"RecopveryToPc"},
         {"cgItemText", L"CgItemText"},
     };
     for (const auto& entry : kTexts) controls_.SetText(entry.control, LanguageText(entry.key));

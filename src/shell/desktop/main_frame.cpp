@@ -103,32 +103,35 @@ std::string CMainFrame::CategoryPicture(const std::string& button) const {
 
 void CMainFrame::HandleMessage(int message, intptr_t wParam, intptr_t lParam) {
     switch (message) {
-    case kMsgProgress:
-        Ctl().SetText("progress", std::to_wstring(static_cast<int>(lParam)) + L"%");
-        break;
-    case kMsgShowPage:
-        if (abandonedAnalysis_ && wParam != -1 && wParam != kPageCategories) {
-            abandonedAnalysis_ = false;
+        case kMsgProgress:
+            Ctl().SetText("progress", std::to_wstring(static_cast<int>(lParam)) + L"%");
             break;
-        }
-        if (wParam == kPageSelectUser || wParam == kPageResults || wParam == kPageEmpty) stage_ = 0;
-        ShowWorkPage(static_cast<int>(wParam));
-        break;
-    case kMsgTitleMenu:
-        titleMenu_.Popup(QCursor::pos());
-        break;
-    case kMsgDownloadProgress:
-        if (lParam >= 1) {
-            const int percent = static_cast<int>(static_cast<uint64_t>(wParam) * 100 / static_cast<uint64_t>(lParam));
-            if (downloadToBar_) Ctl().SetValue("ProgressBar", percent);
-            else Ctl().SetText("Pos", std::to_wstring(percent) + L"%");
-        }
-        break;
-    case kMsgBackupStatus:
-        // Reports of the backup tool arrive once device backups are made.
-        break;
-    default:
-        break;
+        case kMsgShowPage:
+            if (abandonedAnalysis_ && wParam != -1 && wParam != kPageCategories) {
+                abandonedAnalysis_ = false;
+                break;
+            }
+            if (wParam == kPageSelectUser || wParam == kPageResults || wParam == kPageEmpty) stage_ = 0;
+            ShowWorkPage(static_cast<int>(wParam));
+            break;
+        case kMsgTitleMenu:
+            titleMenu_.Popup(QCursor::pos());
+            break;
+        case kMsgDownloadProgress:
+            if (lParam >= 1) {
+                const int percent =
+                    static_cast<int>(static_cast<uint64_t>(wParam) * 100 / static_cast<uint64_t>(lParam));
+                if (downloadToBar_)
+                    Ctl().SetValue("ProgressBar", percent);
+                else
+                    Ctl().SetText("Pos", std::to_wstring(percent) + L"%");
+            }
+            break;
+        case kMsgBackupStatus:
+            // Reports of the backup tool arrive once device backups are made.
+            break;
+        default:
+            break;
     }
 }
 
@@ -143,24 +146,29 @@ void CMainFrame::ShowWorkPage(int page) {
 void CMainFrame::OnTimer(int id) {
     KillTimer(id);
     switch (id) {
-    case kTimerUpdateNotice:
-        ShowUpdateNotice();
-        break;
-    case kTimerBackupPathChanged:
-        ShowPrompt(this, FillTextFields(LanguageText(L"BackupPathChanged"),
-                                        {platform::Utf8ToWide(previousBackupRoot_), platform::Utf8ToWide(backupRoot_)}),
-                   false);
-        break;
-    default:
-        break;
+        case kTimerUpdateNotice:
+            ShowUpdateNotice();
+            break;
+        case kTimerBackupPathChanged:
+            ShowPrompt(this,
+                       FillTextFields(LanguageText(L"BackupPathChanged"),
+                                      {platform::Utf8ToWide(previousBackupRoot_), platform::Utf8ToWide(backupRoot_)}),
+                       false);
+            break;
+        default:
+            break;
     }
 }
 
 void CMainFrame::OnNotify(const ui::Notify& notify) {
-    if (notify.type == ui::kClick) OnClick(notify.name);
-    else if (notify.type == ui::kMenu) OnMenu(notify.name);
-    else if (notify.type == ui::kSelectChanged) OnSelectChanged(notify);
-    else if (dataView_ && (notify.type == ui::kItemSelect || notify.type == ui::kTextChanged || notify.type == ui::kLink))
+    if (notify.type == ui::kClick)
+        OnClick(notify.name);
+    else if (notify.type == ui::kMenu)
+        OnMenu(notify.name);
+    else if (notify.type == ui::kSelectChanged)
+        OnSelectChanged(notify);
+    else if (dataView_ &&
+             (notify.type == ui::kItemSelect || notify.type == ui::kTextChanged || notify.type == ui::kLink))
         dataView_->OnNotify(notify);
 }
 
@@ -178,20 +186,27 @@ void CMainFrame::OnSelectChanged(const ui::Notify& notify) {
 }
 
 void CMainFrame::OnClick(const std::string& name) {
-    if (name == "btn_close") QuitPrompt();
-    else if (name == "btn_min") showMinimized();
-    else if (name == "btn_max") showMaximized();
-    else if (name == "btn_restore") showNormal();
-    else if (name == "btn_about") OnMenu("About");
-    else if (name == "btn_website" || name == "btn_con") OpenConfiguredLink(L"Web");
-    else if (name == "btn_qq") OpenCustomerService();
+    if (name == "btn_close")
+        QuitPrompt();
+    else if (name == "btn_min")
+        showMinimized();
+    else if (name == "btn_max")
+        showMaximized();
+    else if (name == "btn_restore")
+        showNormal();
+    else if (name == "btn_about")
+        OnMenu("About");
+    else if (name == "btn_website" || name == "btn_con")
+        OpenConfiguredLink(L"Web");
+    else if (name == "btn_qq")
+        OpenCustomerService();
     else if (name == "btn_menu") {
-        if (QWidget* button = Find("btn_menu"))
-            systemMenu_.Popup(button->mapToGlobal(QPoint(0, button->height() + 2)));
+        if (QWidget* button = Find("btn_menu")) systemMenu_.Popup(button->mapToGlobal(QPoint(0, button->height() + 2)));
     } else if (name == "btn_contacts") {
         Ctl().SetVisible("extapps", false);
         Ctl().SetVisible("l_list", true);
-    } else if (name == "btn_recovery_now") UseSelectedBackup();
+    } else if (name == "btn_recovery_now")
+        UseSelectedBackup();
     else if (name == "btn_con_recovery") {
         ShowCategoryPage();
         ReportUsageEvent(10, FramedUsageText("Recovery Phone"));
@@ -200,12 +215,18 @@ void CMainFrame::OnClick(const std::string& name) {
         if (dataView_) dataView_->Clear();
         Ctl().SetVisible("l_list", true);
         Ctl().SetVisible("extapps", false);
-    } else if (name == "btn_prev") StopPrompt();
-    else if (name.compare(0, 17, "btn_recovery_conn") == 0) StartDeviceConnection(false);
-    else if (name == "btn_choose_folder") ChooseBackupFolder();
-    else if (name.compare(0, 8, "btn_type") == 0) ChooseCategory(Find(name), name);
-    else if (name == "btn_return") ShowWorkPage(kPageCategories);
-    else if (name == "btn_pc_down") DownloadCompanion();
+    } else if (name == "btn_prev")
+        StopPrompt();
+    else if (name.compare(0, 17, "btn_recovery_conn") == 0)
+        StartDeviceConnection(false);
+    else if (name == "btn_choose_folder")
+        ChooseBackupFolder();
+    else if (name.compare(0, 8, "btn_type") == 0)
+        ChooseCategory(Find(name), name);
+    else if (name == "btn_return")
+        ShowWorkPage(kPageCategories);
+    else if (name == "btn_pc_down")
+        DownloadCompanion();
     else if (dataView_) {
         ui::Notify forwarded;
         forwarded.type = ui::kClick;

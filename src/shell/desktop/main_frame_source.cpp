@@ -38,8 +38,8 @@ void CMainFrame::ScanBackupCatalogue() {
 
     std::vector<std::string> places = DefaultBackupPlaces(backupRoot_);
     BackupInfo named;
-    const bool namedIsBackup = !options_.backupFolder.empty() &&
-                               ReadBackupFolder(options_.backupFolder, AppDeviceModelTable(), named);
+    const bool namedIsBackup =
+        !options_.backupFolder.empty() && ReadBackupFolder(options_.backupFolder, AppDeviceModelTable(), named);
     if (!options_.backupFolder.empty() && !namedIsBackup) places.insert(places.begin(), options_.backupFolder);
     if (namedIsBackup) AddBackupRow(named);
 
@@ -135,21 +135,21 @@ void CMainFrame::ChooseCategory(QWidget* button, const std::string& name) {
 
     bool backupNeeded = false;
     switch (Ctl().CurrentTab("tl_main")) {
-    case 0:
-        backupNeeded = true;
-        if (!deviceBackupDir_.empty()) {
-            backupPath_ = deviceBackupDir_;
-            if (IsFreshDeviceBackup(deviceBackupDir_)) {
-                backupNeeded = false;
-                backupReady_ = 1;
+        case 0:
+            backupNeeded = true;
+            if (!deviceBackupDir_.empty()) {
+                backupPath_ = deviceBackupDir_;
+                if (IsFreshDeviceBackup(deviceBackupDir_)) {
+                    backupNeeded = false;
+                    backupReady_ = 1;
+                }
             }
-        }
-        break;
-    case 1:
-        backupReady_ = 1;
-        break;
-    default:
-        break;
+            break;
+        case 1:
+            backupReady_ = 1;
+            break;
+        default:
+            break;
     }
 
     Ctl().SetVisible("extapps", false);

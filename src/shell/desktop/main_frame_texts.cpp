@@ -124,8 +124,8 @@ void CMainFrame::ApplyTexts() {
         }
     }
 
-    ctl.SetText("btn_version", FillTextFields(L"%s: %s    ", {LanguageText(L"Version"),
-                                                               platform::Utf8ToWide(ProgramFileVersion())}));
+    ctl.SetText("btn_version",
+                FillTextFields(L"%s: %s    ", {LanguageText(L"Version"), platform::Utf8ToWide(ProgramFileVersion())}));
     ApplyCategoryLabel();
     ApplyMenuTexts();
 }

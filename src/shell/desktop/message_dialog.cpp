@@ -63,8 +63,10 @@ int CMessageDialog::DoModal() {
 
 void CMessageDialog::OnNotify(const ui::Notify& notify) {
     if (notify.type != ui::kClick) return;
-    if (notify.name == "yes" || notify.name == "itunes") EndModal(1);
-    else if (notify.name == "no" || notify.name == "confirm" || notify.name == "closebtn") EndModal(2);
+    if (notify.name == "yes" || notify.name == "itunes")
+        EndModal(1);
+    else if (notify.name == "no" || notify.name == "confirm" || notify.name == "closebtn")
+        EndModal(2);
 }
 
 int ShowPrompt(QWidget* owner, const std::wstring& message, bool twoButtons, const std::wstring& first,

@@ -47,5 +47,5 @@ private:
 
 // The common prompt: title "PromptTitle", a one-button notice or a two-button
 // question with optional button texts; returns the dialog's result.
-int ShowPrompt(QWidget* owner, const std::wstring& message, bool twoButtons,
-               const std::wstring& first = std::wstring(), const std::wstring& second = std::wstring());
+int ShowPrompt(QWidget* owner, const std::wstring& message, bool twoButtons, const std::wstring& first = std::wstring(),
+               const std::wstring& second = std::wstring());

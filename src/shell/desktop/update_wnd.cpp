@@ -14,7 +14,6 @@ CUpdateWnd::CUpdateWnd() : ui::Window("UpdateWnd") {
     controls.SetToolTip("closebtn", LanguageText(L"Close"));
 }
 
-
 void CUpdateWnd::ShowNoNewerVersion() { Ctl().SetText("msg", LanguageText(L"NewVersionNotFound")); }
 
 void CUpdateWnd::OnNotify(const ui::Notify& notify) {

@@ -31,14 +31,22 @@ void Controls::SetText(const std::string& name, const std::wstring& text) const 
     QWidget* control = Find(name);
     if (!control) return;
     const QString value = ToQString(text);
-    if (auto* label = qobject_cast<QLabel*>(control)) label->setText(value);
-    else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(value);
-    else if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(value);
-    else if (auto* textEdit = qobject_cast<QTextEdit*>(control)) textEdit->setText(value);
-    else if (auto* group = qobject_cast<QGroupBox*>(control)) group->setTitle(value);
-    else if (auto* combo = qobject_cast<QComboBox*>(control)) combo->setCurrentText(value);
-    else if (auto* bar = qobject_cast<QProgressBar*>(control)) bar->setFormat(value);
-    else control->setWindowTitle(value);
+    if (auto* label = qobject_cast<QLabel*>(control))
+        label->setText(value);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->setText(value);
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(value);
+    else if (auto* textEdit = qobject_cast<QTextEdit*>(control))
+        textEdit->setText(value);
+    else if (auto* group = qobject_cast<QGroupBox*>(control))
+        group->setTitle(value);
+    else if (auto* combo = qobject_cast<QComboBox*>(control))
+        combo->setCurrentText(value);
+    else if (auto* bar = qobject_cast<QProgressBar*>(control))
+        bar->setFormat(value);
+    else
+        control->setWindowTitle(value);
 }
 
 std::wstring Controls::Text(const std::string& name) const {

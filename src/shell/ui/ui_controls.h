@@ -22,7 +22,9 @@ public:
     // name); null when there is none.
     QWidget* Find(const std::string& name) const;
     template <typename T>
-    T* FindAs(const std::string& name) const { return qobject_cast<T*>(Find(name)); }
+    T* FindAs(const std::string& name) const {
+        return qobject_cast<T*>(Find(name));
+    }
 
     // Text of labels, buttons, edits, group boxes, combo boxes (current text)
     // and progress bars (format). Labels in rich-text mode take markup.

@@ -39,10 +39,12 @@ void ConnectOne(QWidget* control, NotifyHandler* handler) {
                          [handler, box](bool checked) { Send(handler, kSelectChanged, box, checked ? 1 : 0); });
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         if (button->isCheckable()) {
-            QObject::connect(button, &QAbstractButton::toggled, button,
-                             [handler, button](bool checked) { Send(handler, kSelectChanged, button, checked ? 1 : 0); });
+            QObject::connect(button, &QAbstractButton::toggled, button, [handler, button](bool checked) {
+                Send(handler, kSelectChanged, button, checked ? 1 : 0);
+            });
         } else {
-            QObject::connect(button, &QAbstractButton::clicked, button, [handler, button] { Send(handler, kClick, button); });
+            QObject::connect(button, &QAbstractButton::clicked, button,
+                             [handler, button] { Send(handler, kClick, button); });
         }
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
         QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo,
@@ -56,8 +58,9 @@ void ConnectOne(QWidget* control, NotifyHandler* handler) {
         });
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setOpenExternalLinks(false);
-        QObject::connect(label, &QLabel::linkActivated, label,
-                         [handler, label](const QString& link) { Send(handler, kLink, label, -1, link.toStdString()); });
+        QObject::connect(label, &QLabel::linkActivated, label, [handler, label](const QString& link) {
+            Send(handler, kLink, label, -1, link.toStdString());
+        });
     }
 }
 

@@ -9,19 +9,19 @@ class QWidget;
 namespace ui {
 
 // Event types.
-constexpr char kClick[] = "click";                 // a push button or tool button was clicked
-constexpr char kSelectChanged[] = "selectchanged"; // an option or check box changed its state
-constexpr char kItemSelect[] = "itemselect";       // a list or combo box selected another row
-constexpr char kTextChanged[] = "textchanged";     // an edit's text changed
-constexpr char kLink[] = "link";                   // a link in a rich-text label was clicked
-constexpr char kMenu[] = "menu";                   // a menu item was chosen
+constexpr char kClick[] = "click";                  // a push button or tool button was clicked
+constexpr char kSelectChanged[] = "selectchanged";  // an option or check box changed its state
+constexpr char kItemSelect[] = "itemselect";        // a list or combo box selected another row
+constexpr char kTextChanged[] = "textchanged";      // an edit's text changed
+constexpr char kLink[] = "link";                    // a link in a rich-text label was clicked
+constexpr char kMenu[] = "menu";                    // a menu item was chosen
 
 struct Notify {
     std::string type;
-    std::string name;        // the control's object name (a menu item's name for kMenu)
+    std::string name;  // the control's object name (a menu item's name for kMenu)
     QWidget* control = nullptr;
-    int index = -1;          // kItemSelect: the selected row; kSelectChanged: 1 checked, 0 not
-    std::string text;        // kLink: the link target; kTextChanged: the new text (UTF-8)
+    int index = -1;    // kItemSelect: the selected row; kSelectChanged: 1 checked, 0 not
+    std::string text;  // kLink: the link target; kTextChanged: the new text (UTF-8)
 };
 
 class NotifyHandler {

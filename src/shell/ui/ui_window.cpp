@@ -117,15 +117,17 @@ int Window::DoModal(QWidget* owner) {
 void Window::FitFixedSize() {
     if (sizeBox_ > 0 || !content_ || !layout()) return;
     const int width = layoutSize_.width();
-    const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
-                                                     : layout()->totalSizeHint().height();
+    const int needed =
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->totalSizeHint().height();
     setFixedSize(width, std::max(layoutSize_.height(), needed));
 }
 
 void Window::EndModal(int result) {
     modalResult_ = result;
-    if (modalLoop_) modalLoop_->exit();
-    else hide();
+    if (modalLoop_)
+        modalLoop_->exit();
+    else
+        hide();
 }
 
 void Window::CloseNow() {
@@ -136,8 +138,10 @@ void Window::CloseNow() {
 
 void Window::CenterOn(QWidget* owner) {
     QRect area;
-    if (owner && owner->isVisible()) area = owner->window()->frameGeometry();
-    else if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+    if (owner && owner->isVisible())
+        area = owner->window()->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
     if (area.isValid()) move(area.center() - rect().center());
 }
 
@@ -225,9 +229,12 @@ void Window::mouseMoveEvent(QMouseEvent* event) {
         setCursor(Qt::SizeFDiagCursor);
     else if ((edges & Qt::RightEdge && edges & Qt::TopEdge) || (edges & Qt::LeftEdge && edges & Qt::BottomEdge))
         setCursor(Qt::SizeBDiagCursor);
-    else if (edges & (Qt::LeftEdge | Qt::RightEdge)) setCursor(Qt::SizeHorCursor);
-    else if (edges & (Qt::TopEdge | Qt::BottomEdge)) setCursor(Qt::SizeVerCursor);
-    else unsetCursor();
+    else if (edges & (Qt::LeftEdge | Qt::RightEdge))
+        setCursor(Qt::SizeHorCursor);
+    else if (edges & (Qt::TopEdge | Qt::BottomEdge))
+        setCursor(Qt::SizeVerCursor);
+    else
+        unsetCursor();
 }
 
 void Window::mouseReleaseEvent(QMouseEvent* event) {
@@ -237,8 +244,10 @@ void Window::mouseReleaseEvent(QMouseEvent* event) {
 
 void Window::mouseDoubleClickEvent(QMouseEvent* event) {
     if (sizeBox_ > 0 && event->button() == Qt::LeftButton && InCaption(event->position().toPoint())) {
-        if (isMaximized()) showNormal();
-        else showMaximized();
+        if (isMaximized())
+            showNormal();
+        else
+            showMaximized();
     }
 }
 
@@ -278,7 +287,7 @@ void Window::paintEvent(QPaintEvent*) {
         const int alpha = kShadowDarkness * (kShadowMargin - ring) / (kShadowMargin + 1) / kShadowMargin;
         painter.setBrush(QColor(0, 0, 0, alpha));
         const QRectF box = QRectF(rect()).adjusted(kShadowMargin - ring - 1, kShadowMargin - ring - 1,
-                                                  -(kShadowMargin - ring - 1), -(kShadowMargin - ring - 1));
+                                                   -(kShadowMargin - ring - 1), -(kShadowMargin - ring - 1));
         painter.drawRoundedRect(box, roundCorner_ + ring + 1, roundCorner_ + ring + 1);
     }
 }

@@ -89,8 +89,8 @@ private:
     // A window of fixed size grows to what its texts need, never shrinks.
     void FitFixedSize();
 
-    QWidget* frame_ = nullptr;   // rounded, shadowed body inside the transparent margin
-    QWidget* content_ = nullptr; // the built layout
+    QWidget* frame_ = nullptr;    // rounded, shadowed body inside the transparent margin
+    QWidget* content_ = nullptr;  // the built layout
     Controls controls_;
     std::map<int, int> timers_;  // our id -> Qt's timer id
     int captionHeight_ = 32;

@@ -10,10 +10,10 @@
 #include <QApplication>
 #include <QPixmap>
 
+#include "analysis/main_window_messages.h"
 #include "desktop/support/desktop_fixture.h"
 #include "desktop/support/holding_sink.h"
 #include "desktop/support/window_driver.h"
-#include "analysis/main_window_messages.h"
 #include "shell/app_config.h"
 #include "shell/desktop/history_rec_ui.h"
 #include "shell/desktop/main_frame.h"
@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     Click(frame.DataView(), "btn_msgback");
     ok = WaitUntil([&] { return frame.PageIndex() == kPageCategories; }) && ok;
     Click(&frame, "btn_type0");
-    ok = WaitUntil([&] { return frame.PageIndex() == kPageEmpty; }) && Save(&frame, out, prefix + "5-nothing-found") && ok;
+    ok = WaitUntil([&] { return frame.PageIndex() == kPageEmpty; }) && Save(&frame, out, prefix + "5-nothing-found") &&
+         ok;
     frame.DataView()->WaitForAnalysis();
     SetMainWindowSink(nullptr);
 

@@ -2,8 +2,8 @@
 // the caller chose another (the screenshots run under Xvfb).
 #include <cstdlib>
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #include "shell/ui/ui_skin.h"
 #include "temp_folder.h"

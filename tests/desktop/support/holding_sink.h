@@ -15,8 +15,10 @@ public:
 
     void Post(int message, intptr_t wParam, intptr_t lParam) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (message == kMsgProgress || released_) window_.Post(message, wParam, lParam);
-        else held_.push_back({message, wParam, lParam});
+        if (message == kMsgProgress || released_)
+            window_.Post(message, wParam, lParam);
+        else
+            held_.push_back({message, wParam, lParam});
     }
 
     // Hands the held messages to the window; later ones go straight to it.

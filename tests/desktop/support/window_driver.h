@@ -18,8 +18,7 @@ bool WaitUntil(const std::function<bool()>& ready, int timeoutMs = 20000);
 
 // Once a window named `className` is visible, runs `act` on it (from inside
 // whatever modal loop is running then). Call before the code that opens it.
-void WhenWindowShows(const std::string& className, std::function<void(QWidget* window)> act,
-                     int timeoutMs = 20000);
+void WhenWindowShows(const std::string& className, std::function<void(QWidget* window)> act, int timeoutMs = 20000);
 
 // Clicks the button `name` below `root` (a real click through the button).
 bool Click(QWidget* root, const std::string& name);
