@@ -1,6 +1,7 @@
 #include "shell/desktop/desktop_app.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -103,7 +104,10 @@ int RunDesktopApplication(int argc, char** argv, const DesktopOptions& options) 
     int exitCode = 0;
     {
         CMainFrame frame({options.appFolder, options.backupFolder});
-        if (!frame.Init()) return 4;
+        if (!frame.Init()) {
+            std::fprintf(stderr, "tarvenix: the window layouts are missing from %s\n", ui::SkinFolder().c_str());
+            return 4;
+        }
         // A later start hands over its command line: this window comes forward.
         instance.SetMessageHook([&frame](const std::string&) {
             QMetaObject::invokeMethod(

@@ -10,7 +10,8 @@ struct DesktopOptions {
 };
 
 // Runs the program until its main window closes; returns the exit code
-// (1 for a second instance, 3 when the configuration does not load).
+// (1 for a second instance, 3 when the configuration does not load, 4 when
+// the skin has no main window layout).
 int RunDesktopApplication(int argc, char** argv, const DesktopOptions& options);
 
 class SingleInstance;
