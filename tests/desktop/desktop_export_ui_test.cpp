@@ -26,7 +26,7 @@
 #include "model/category_id.h"
 #include "platform/path_util.h"
 #include "shell/desktop/desktop_export_ui.h"
-#include "shell/desktop/folder_opener.h"
+#include "shell/desktop/desktop_open.h"
 #include "shell/desktop/progress_wnd.h"
 #include "shell/ui/ui_controls.h"
 #include "shell/user_settings_file.h"
@@ -255,10 +255,10 @@ TEST_F(DesktopExport, OpenFolderFromTheWorkerReachesTheFileManager) {
 TEST(FolderOpener, DoesNothingWithoutAFolderOrAProgram) {
     EnvOverride env;
     env.Set("TARVENIX_FILE_MANAGER", "/nonexistent/file-manager");
-    EXPECT_FALSE(OpenFolderInFileManager("/tmp"));
+    EXPECT_FALSE(OpenWithDesktop("/tmp"));
     env.Set("TARVENIX_FILE_MANAGER", "true");
-    EXPECT_FALSE(OpenFolderInFileManager(""));
-    EXPECT_TRUE(OpenFolderInFileManager("/tmp"));
+    EXPECT_FALSE(OpenWithDesktop(""));
+    EXPECT_TRUE(OpenWithDesktop("/tmp"));
 }
 
 }  // namespace

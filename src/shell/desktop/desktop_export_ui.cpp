@@ -9,7 +9,7 @@
 #include <QEventLoop>
 
 #include "shell/desktop/dir_select_wnd.h"
-#include "shell/desktop/folder_opener.h"
+#include "shell/desktop/desktop_open.h"
 #include "shell/desktop/message_dialog.h"
 #include "shell/desktop/progress_wnd.h"
 
@@ -53,5 +53,5 @@ void DesktopExportUi::RunWithProgress(const std::wstring& title, const ProgressW
 void DesktopExportUi::OpenFolder(const std::string& folder) {
     // Called on the worker: the file manager is started from the UI thread.
     QMetaObject::invokeMethod(
-        qApp, [folder] { OpenFolderInFileManager(folder); }, Qt::QueuedConnection);
+        qApp, [folder] { OpenWithDesktop(folder); }, Qt::QueuedConnection);
 }

@@ -11,7 +11,7 @@
 #include "shell/backup_root.h"
 #include "shell/desktop/about_wnd.h"
 #include "shell/desktop/dir_select_wnd.h"
-#include "shell/desktop/folder_opener.h"
+#include "shell/desktop/desktop_open.h"
 #include "shell/desktop/history_rec_ui.h"
 #include "shell/desktop/main_frame.h"
 #include "shell/desktop/message_dialog.h"
@@ -111,19 +111,19 @@ void CMainFrame::OpenSystemBackupFolder() {
         box.DoModal();
         return;
     }
-    OpenFolderInFileManager(folder);
+    OpenWithDesktop(folder);
 }
 
 void CMainFrame::OpenConfiguredLink(const std::wstring& key) {
     const std::string link = platform::WideToUtf8(ProcessConfig().SoftConfigText(key));
-    if (!link.empty()) OpenFolderInFileManager(link);
+    if (!link.empty()) OpenWithDesktop(link);
 }
 
 void CMainFrame::OpenCustomerService() {
     std::string contact = platform::WideToUtf8(ProcessConfig().SoftConfigText(L"QQ"));
     if (contact.empty()) return;
     if (contact[0] >= '0' && contact[0] <= '9') contact = "tencent://message/?uin=" + contact;
-    OpenFolderInFileManager(contact);
+    OpenWithDesktop(contact);
 }
 
 // The device side (connection, backups, drivers), the update check and the
