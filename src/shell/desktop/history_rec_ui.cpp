@@ -9,7 +9,7 @@
 #include "analysis/main_window_messages.h"
 #include "export/export_run.h"
 #include "model/category_id.h"
-#include "model/time_text.h"
+#include "extract/system/record_time_text.h"
 #include "shell/app_config.h"
 #include "shell/desktop/desktop_export_ui.h"
 #include "shell/desktop/message_dialog.h"
@@ -121,7 +121,7 @@ void CHistoryRecUI::FillPartners() {
     for (BaseItem* record : records_) {
         std::wstring text = RecordText(*record);
         if (record->time != 0 && !dynamic_cast<FriendItem*>(record))
-            text = QString::fromStdString(TimeText(static_cast<int64_t>(record->time))).toStdWString() + L"  " + text;
+            text = RecordDateTimeText(record->time) + L"  " + text;
         AddRecordRow(partners, *record, text, true);
     }
     filling_ = false;
@@ -138,7 +138,7 @@ void CHistoryRecUI::ShowItemsOf(int partnerRow) {
     const auto* partner = dynamic_cast<const FriendItem*>(records_[static_cast<size_t>(partnerRow)]);
     if (!partner) return;
     for (const BaseItem* item : partner->items) {
-        std::wstring text = QString::fromStdString(TimeText(static_cast<int64_t>(item->time))).toStdWString();
+        std::wstring text = RecordDateTimeText(item->time);
         const std::wstring body = RecordText(*item);
         if (!body.empty()) text += L"\n" + body;
         AddRecordRow(items, *item, text, false);
