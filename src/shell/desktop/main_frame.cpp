@@ -1,13 +1,12 @@
 #include "shell/desktop/main_frame.h"
 
-#include <filesystem>
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
 #include "backup/folder_size_jobs.h"
+#include "model/category_id.h"
 #include "platform/text_codec.h"
 #include "shell/app_config.h"
 #include "shell/backup_root.h"
@@ -21,8 +20,10 @@ namespace {
 
 const char* const kPageNames[] = {"recoverying", "SelectUser", "ChatHistory", "extapps", "EmptyData"};
 
+}  // namespace
+
 // Hands the analysis run's messages to the main window's queue.
-class FrameSink : public MainWindowSink {
+class CMainFrame::FrameSink : public MainWindowSink {
 public:
     explicit FrameSink(ui::Window* window) : window_(window) {}
     void Post(int message, intptr_t wParam, intptr_t lParam) override { window_->Post(message, wParam, lParam); }
@@ -30,10 +31,6 @@ public:
 private:
     ui::Window* window_;
 };
-
-std::unique_ptr<FrameSink> frameSink;
-
-}  // namespace
 
 CMainFrame::CMainFrame(Options options) : ui::Window("BugReportMainFrame"), options_(std::move(options)) {
     factory_["ChatHistory"] = [this](QWidget* parent) -> QWidget* {
@@ -46,16 +43,14 @@ CMainFrame::~CMainFrame() {
     if (dataView_) dataView_->WaitForAnalysis();
     sizeJobs_.reset();
     SetMainWindowSink(nullptr);
-    frameSink.reset();
 }
 
 bool CMainFrame::Init() {
     if (!Create("FrameWnd.xml", &factory_)) return false;
-    frameSink = std::make_unique<FrameSink>(this);
-    SetMainWindowSink(frameSink.get());
+    sink_ = std::make_unique<FrameSink>(this);
+    SetMainWindowSink(sink_.get());
 
-    const std::wstring language = ProcessConfig().Setting(L"Language");
-    languageIndex_ = language == L"EN" ? 1 : 0;
+    languageIndex_ = ProcessConfig().LanguageCode() == "EN" ? 1 : 0;
 
     if (dataView_) dataView_->SetSelectionCounter(Ctl().FindAs<QLabel>("selnumber"));
     BuildMenus();
@@ -73,7 +68,7 @@ bool CMainFrame::Init() {
     }
 
     // The category buttons show the picture their layout names.
-    for (int category = 0; category < 18; ++category) {
+    for (int category = 0; category < kCategoryCount; ++category) {
         const std::string name = "btn_type" + std::to_string(category);
         Ctl().SetImage(name, CategoryPicture(name));
     }
@@ -143,6 +138,16 @@ void CMainFrame::ShowWorkPage(int page) {
     Ctl().SetVisible("selectbar", pageIndex_ == kPageResults);
 }
 
+void CMainFrame::ShowStartScreen() {
+    Ctl().SetVisible("extapps", false);
+    Ctl().SetVisible("l_list", true);
+}
+
+void CMainFrame::ReturnToCategories() {
+    stage_ = 0;
+    ShowWorkPage(kPageCategories);
+}
+
 void CMainFrame::OnTimer(int id) {
     KillTimer(id);
     switch (id) {
@@ -162,7 +167,7 @@ void CMainFrame::OnTimer(int id) {
 
 void CMainFrame::OnNotify(const ui::Notify& notify) {
     if (notify.type == ui::kClick)
-        OnClick(notify.name);
+        OnClick(notify);
     else if (notify.type == ui::kMenu)
         OnMenu(notify.name);
     else if (notify.type == ui::kSelectChanged)
@@ -185,7 +190,8 @@ void CMainFrame::OnSelectChanged(const ui::Notify& notify) {
     }
 }
 
-void CMainFrame::OnClick(const std::string& name) {
+void CMainFrame::OnClick(const ui::Notify& notify) {
+    const std::string& name = notify.name;
     if (name == "btn_close")
         QuitPrompt();
     else if (name == "btn_min")
@@ -203,18 +209,16 @@ void CMainFrame::OnClick(const std::string& name) {
     else if (name == "btn_menu") {
         if (QWidget* button = Find("btn_menu")) systemMenu_.Popup(button->mapToGlobal(QPoint(0, button->height() + 2)));
     } else if (name == "btn_contacts") {
-        Ctl().SetVisible("extapps", false);
-        Ctl().SetVisible("l_list", true);
+        ShowStartScreen();
     } else if (name == "btn_recovery_now")
         UseSelectedBackup();
     else if (name == "btn_con_recovery") {
-        ShowCategoryPage();
+        ShowWorkPage(kPageCategories);
         ReportUsageEvent(10, FramedUsageText("Recovery Phone"));
         ReportUsageEvent(5, FramedUsageText("click Recovery btn"));
     } else if (name == "btn_back") {
         if (dataView_) dataView_->Clear();
-        Ctl().SetVisible("l_list", true);
-        Ctl().SetVisible("extapps", false);
+        ShowStartScreen();
     } else if (name == "btn_prev")
         StopPrompt();
     else if (name.compare(0, 17, "btn_recovery_conn") == 0)
@@ -227,13 +231,8 @@ void CMainFrame::OnClick(const std::string& name) {
         ShowWorkPage(kPageCategories);
     else if (name == "btn_pc_down")
         DownloadCompanion();
-    else if (dataView_) {
-        ui::Notify forwarded;
-        forwarded.type = ui::kClick;
-        forwarded.name = name;
-        forwarded.control = Find(name);
-        dataView_->OnNotify(forwarded);
-    }
+    else if (dataView_)
+        dataView_->OnNotify(notify);
 }
 
 void CMainFrame::OnCloseRequest() { QuitPrompt(); }

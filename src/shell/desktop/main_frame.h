@@ -78,7 +78,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void OnClick(const std::string& name);
+    void OnClick(const ui::Notify& notify);
     void OnMenu(const std::string& name);
     void OnSelectChanged(const ui::Notify& notify);
 
@@ -87,13 +87,17 @@ private:
     void AddBackupRow(const BackupInfo& backup);
     void UseSelectedBackup();
     void ChooseBackupFolder();
-    void ShowCategoryPage();
     void ChooseCategory(QWidget* button, const std::string& name);
     // The picture a category button's layout names for it; empty when none.
     std::string CategoryPicture(const std::string& button) const;
     void ShowStageTexts(int stage);
+    // The two stage markers and the percentage as a new stage 1 shows them.
+    void ShowStageMarkers(bool scanning);
     void StartAnalysis();
     void ShowWorkPage(int page);
+    void ShowStartScreen();
+    // Stage 0 and the category page: where a run that cannot go on ends.
+    void ReturnToCategories();
     void StopPrompt();
 
     // Menus, links and settings.
@@ -138,4 +142,6 @@ private:
     CHistoryRecUI* dataView_ = nullptr;
     std::vector<QWidget*> pages_;
     ui::ControlFactory factory_;
+    class FrameSink;
+    std::unique_ptr<FrameSink> sink_;  // installed as the process's main-window sink
 };

@@ -6,6 +6,7 @@
 
 #include "platform/ini_file.h"
 #include "platform/known_folders.h"
+#include "platform/path_util.h"
 #include "platform/text_codec.h"
 #include "shell/app_config.h"
 #include "shell/backup_root.h"
@@ -22,15 +23,6 @@
 
 namespace {
 
-bool SameName(const std::string& a, const char* b) {
-    const size_t length = std::char_traits<char>::length(b);
-    if (a.size() != length) return false;
-    for (size_t i = 0; i < length; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 const char* const kLanguageCodes[] = {"CN", "EN"};
 
 }  // namespace
@@ -41,30 +33,30 @@ void CMainFrame::BuildMenus() {
 }
 
 void CMainFrame::OnMenu(const std::string& name) {
-    if (SameName(name, "About")) {
+    if (platform::EqualsIgnoreCase(name, "About")) {
         CAboutWnd about(this);
         about.DoModal(this);
-    } else if (SameName(name, "Exit")) {
+    } else if (platform::EqualsIgnoreCase(name, "Exit")) {
         QuitPrompt();
-    } else if (SameName(name, "update")) {
+    } else if (platform::EqualsIgnoreCase(name, "update")) {
         OpenUpdateWindow();
-    } else if (SameName(name, "Web")) {
+    } else if (platform::EqualsIgnoreCase(name, "Web")) {
         OpenConfiguredLink(L"Web");
-    } else if (SameName(name, "ChangeBackupDir")) {
+    } else if (platform::EqualsIgnoreCase(name, "ChangeBackupDir")) {
         ChangeBackupRoot();
-    } else if (SameName(name, "BakDir")) {
+    } else if (platform::EqualsIgnoreCase(name, "BakDir")) {
         OpenSystemBackupFolder();
-    } else if (SameName(name, "Help") || SameName(name, "HelpVideo") || SameName(name, "ItunesBackup")) {
+    } else if (platform::EqualsIgnoreCase(name, "Help") || platform::EqualsIgnoreCase(name, "HelpVideo") || platform::EqualsIgnoreCase(name, "ItunesBackup")) {
         OpenConfiguredLink(L"HelpSoft");
-    } else if (SameName(name, "Language_chinese")) {
+    } else if (platform::EqualsIgnoreCase(name, "Language_chinese")) {
         SwitchLanguage(0);
-    } else if (SameName(name, "Language_english")) {
+    } else if (platform::EqualsIgnoreCase(name, "Language_english")) {
         SwitchLanguage(1);
-    } else if (SameName(name, "ExportWx")) {
+    } else if (platform::EqualsIgnoreCase(name, "ExportWx")) {
         PackageAppData(2);
-    } else if (SameName(name, "ExportQq")) {
+    } else if (platform::EqualsIgnoreCase(name, "ExportQq")) {
         PackageAppData(0);
-    } else if (SameName(name, "ExportNote")) {
+    } else if (platform::EqualsIgnoreCase(name, "ExportNote")) {
         PackageAppData(8);
     }
 }
@@ -137,9 +129,7 @@ void CMainFrame::StartDeviceConnection(bool /*quiet*/) {
 
 void CMainFrame::StartFullBackup() {
     // Device backups are not made yet; the user goes back to the categories.
-    stage_ = 0;
-    Ctl().SetVisible("recoverying", false);
-    ShowWorkPage(kPageCategories);
+    ReturnToCategories();
 }
 
 void CMainFrame::StartBackupFolderQuery() {

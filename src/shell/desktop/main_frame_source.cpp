@@ -79,12 +79,6 @@ void CMainFrame::AddBackupRow(const BackupInfo& backup) {
     row.SetToolTip("item_device_name", platform::Utf8ToWide(backup.folder));
 }
 
-void CMainFrame::ShowCategoryPage() {
-    Ctl().SetVisible("l_list", false);
-    Ctl().SetVisible("extapps", true);
-    pageIndex_ = kPageCategories;
-}
-
 void CMainFrame::UseSelectedBackup() {
     backupPath_.clear();
     ui::List list(Ctl().FindAs<QListWidget>("itunes_list"));
@@ -94,7 +88,7 @@ void CMainFrame::UseSelectedBackup() {
         deviceName_ = list.Row(selected).Text("item_device_name");
     }
     if (backupPath_.empty()) return;
-    ShowCategoryPage();
+    ShowWorkPage(kPageCategories);
     ReportUsageEvent(10, FramedUsageText("Recovery iTunes"));
     ReportUsageEvent(5, FramedUsageText("Analysis Select Backup List"));
 }
@@ -114,7 +108,7 @@ void CMainFrame::ChooseBackupFolder() {
 
     std::string holdsBackups;
     if (IsBackupFolder(backupPath_, holdsBackups)) {
-        ShowCategoryPage();
+        ShowWorkPage(kPageCategories);
         ReportUsageEvent(10, FramedUsageText("Recovery Folder"));
         ReportUsageEvent(5, FramedUsageText("Analysis Choose Folder"));
         return;
@@ -152,9 +146,7 @@ void CMainFrame::ChooseCategory(QWidget* button, const std::string& name) {
             break;
     }
 
-    Ctl().SetVisible("extapps", false);
-    Ctl().SetVisible("recoverying", true);
-    pageIndex_ = kPageProgress;
+    ShowWorkPage(kPageProgress);
     if (backupNeeded) {
         ShowStageTexts(1);
         StartFullBackup();
@@ -165,18 +157,22 @@ void CMainFrame::ChooseCategory(QWidget* button, const std::string& name) {
 }
 
 void CMainFrame::ShowStageTexts(int stage) {
-    const ui::Controls& ctl = Ctl();
     const bool scanning = stage == 1;
+    Ctl().SetText("text_msg_content1",
+                  FillTextFields(LanguageText(scanning ? L"Scanning1" : L"ScanCompleted"), {categoryName_}));
+    Ctl().SetText("text_msg_content2",
+                  FillTextFields(LanguageText(scanning ? L"WaitingAnalysis" : L"UnderAnalysis1"), {categoryName_}));
+    ShowStageMarkers(scanning);
+    stage_ = stage;
+}
+
+void CMainFrame::ShowStageMarkers(bool scanning) {
+    const ui::Controls& ctl = Ctl();
     ctl.SetVisible("scanWait", scanning);
-    ctl.SetText("text_msg_content1",
-                FillTextFields(LanguageText(scanning ? L"Scanning1" : L"ScanCompleted"), {categoryName_}));
-    ctl.SetText("text_msg_content2",
-                FillTextFields(LanguageText(scanning ? L"WaitingAnalysis" : L"UnderAnalysis1"), {categoryName_}));
     ctl.SetBackgroundImage("bg-bum1", scanning ? "bg-bum-active.png" : "bg-bum-normal.png");
     ctl.SetVisible("analyWait", !scanning);
     ctl.SetBackgroundImage("bg-bum2", scanning ? "bg-bum-normal.png" : "bg-bum-active.png");
     ctl.SetText("progress", L"0%");
-    stage_ = stage;
 }
 
 void CMainFrame::StartAnalysis() {
@@ -195,9 +191,7 @@ void CMainFrame::StartAnalysis() {
     box.SetTexts(LanguageText(L"InvalidPath"), platform::Utf8ToWide(backupPath_), 0);
     box.DoModal();
     // Nothing runs: back to the categories rather than a progress page that never ends.
-    stage_ = 0;
-    Ctl().SetVisible("recoverying", false);
-    ShowWorkPage(kPageCategories);
+    ReturnToCategories();
 }
 
 void CMainFrame::StopPrompt() {
@@ -209,15 +203,7 @@ void CMainFrame::StopPrompt() {
         // Its result page has not been shown yet (that ends stage 2): when it
         // comes, it is dropped.
         if (stage_ == 2) abandonedAnalysis_ = true;
-        stage_ = 0;
-        Ctl().SetVisible("l_list", false);
-        Ctl().SetVisible("recoverying", false);
-        Ctl().SetVisible("extapps", true);
-        Ctl().SetText("progress", L"0%");
-        Ctl().SetVisible("scanWait", true);
-        Ctl().SetBackgroundImage("bg-bum1", "bg-bum-active.png");
-        Ctl().SetVisible("analyWait", false);
-        Ctl().SetBackgroundImage("bg-bum2", "bg-bum-normal.png");
+        ShowStageMarkers(true);
     }
-    ShowWorkPage(kPageCategories);
+    ReturnToCategories();
 }
