@@ -2,11 +2,11 @@
 // line each, as the backup list window shows them.
 #include <json/value.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "backup/backup_catalogue.h"
+#include "backup/backup_time_text.h"
 #include "backup/size_text.h"
 #include "cli/commands.h"
 #include "cli/json_lines.h"
@@ -28,14 +28,6 @@ std::string ConfiguredStorageFolder() {
         if (!folder.empty()) return folder;
     }
     return std::string();
-}
-
-std::string TimeText(const BackupTime& time) {
-    if (time.empty()) return std::string();
-    char text[96];
-    std::snprintf(text, sizeof text, "%d-%02d-%02d %02d:%02d:%02d", time.year, time.month, time.day, time.hour,
-                  time.minute, time.second);
-    return text;
 }
 
 // A plain line stays one line: tabs and line breaks inside a field become
@@ -88,7 +80,7 @@ int RunListCommand(const CommandArgs& args, std::ostream& out, std::ostream& err
             Json::Value line(Json::objectValue);
             line["folder"] = platform::AnsiToUtf8(row.folder);
             line["device_name"] = platform::SanitizeUtf8(row.deviceName);
-            line["last_backup"] = TimeText(row.lastBackup);
+            line["last_backup"] = BackupTimeText(row.lastBackup);
             line["system_version"] = platform::SanitizeUtf8(row.systemVersion);
             line["model"] = platform::SanitizeUtf8(row.model);
             line["size"] = sizes[i] >= 0 ? Json::Value(static_cast<Json::Int64>(sizes[i])) : Json::Value();
@@ -98,7 +90,7 @@ int RunListCommand(const CommandArgs& args, std::ostream& out, std::ostream& err
             out << PlainField(platform::Utf8ToAnsi(row.deviceName)) << '\t'
                 << PlainField(platform::Utf8ToAnsi(row.model)) << '\t'
                 << PlainField(platform::Utf8ToAnsi(row.systemVersion)) << '\t'
-                << PlainField(TimeText(row.lastBackup)) << '\t' << PlainField(sizeText) << '\t'
+                << PlainField(BackupTimeText(row.lastBackup)) << '\t' << PlainField(sizeText) << '\t'
                 << PlainField(row.folder) << '\n';
         }
     }

@@ -1,13 +1,12 @@
 // The start screen and the category page: the backups of this machine, a
 // picked folder, the category buttons, and the start of the analysis.
-#include <cstdio>
-
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QListWidget>
 
 #include "backup/backup_catalogue.h"
 #include "backup/backup_folder_check.h"
+#include "backup/backup_time_text.h"
 #include "backup/folder_size_jobs.h"
 #include "platform/text_codec.h"
 #include "shell/desktop/history_rec_ui.h"
@@ -19,18 +18,6 @@
 #include "shell/text_fields.h"
 #include "shell/ui/ui_list.h"
 #include "shell/usage_event.h"
-
-namespace {
-
-std::wstring BackupTimeText(const BackupTime& time) {
-    if (time.empty()) return {};
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", time.year, time.month, time.day, time.hour,
-                  time.minute, time.second);
-    return platform::Utf8ToWide(text);
-}
-
-}  // namespace
 
 void CMainFrame::ScanBackupCatalogue() {
     if (catalogueScanned_) return;
@@ -72,7 +59,7 @@ void CMainFrame::AddBackupRow(const BackupInfo& backup) {
     if (!row.Root()) return;
     backupList_.push_back(backup);
     row.SetText("item_device_name", platform::Utf8ToWide(backup.deviceName));
-    row.SetText("item_backup_datetime", BackupTimeText(backup.lastBackup));
+    row.SetText("item_backup_datetime", platform::Utf8ToWide(BackupTimeText(backup.lastBackup)));
     row.SetText("item_system_version", platform::Utf8ToWide(backup.systemVersion));
     row.SetText("item_device_model", platform::Utf8ToWide(backup.model));
     row.SetText("item_file_size", std::wstring());
