@@ -30,3 +30,13 @@ std::string BackupDeviceName(const std::string& backupFolder) {
     if (!platform::ReadWholeFile(platform::JoinPath(backupFolder, "Info.plist"), content)) return std::string();
     return ReadInfoPlistFacts(content).deviceName;
 }
+
+ExportSource AnalysisExportSource(AnalysisRun& run, const std::string& deviceName, const std::string& appFolder) {
+    ExportSource source;
+    source.category = run.Category();
+    source.backupFolder = run.BackupFolder();
+    source.deviceName = deviceName.empty() ? BackupDeviceName(run.BackupFolder()) : deviceName;
+    source.appFolder = appFolder;
+    if (CategoryResult* result = run.Result()) source.operation = CategoryExportOperation(*result);
+    return source;
+}

@@ -2,6 +2,7 @@
 // entries to the extractor that built them.
 #pragma once
 
+#include "analysis/analysis_run.h"
 #include "analysis/category_result.h"
 #include "export/export_run.h"
 
@@ -12,3 +13,9 @@ ExportOperation CategoryExportOperation(CategoryResult& result);
 
 // The device name that the backup's Info.plist gives (UTF-8), or empty.
 std::string BackupDeviceName(const std::string& backupFolder);
+
+// What the export button of the last run of `run` exports: its category and
+// backup, the device name (`deviceName`, else the backup's own), the folder
+// holding skin/html, and the category's export operation. The run must not
+// start again until the export has ended.
+ExportSource AnalysisExportSource(AnalysisRun& run, const std::string& deviceName, const std::string& appFolder);

@@ -78,13 +78,8 @@ int RunExportCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
         entries[index]->selected = 1;
     }
 
-    CategoryResult* result = analysis.Analysis().Result();
-    ExportSource source;
-    source.category = category;
-    source.backupFolder = positional[0];
-    source.deviceName = BackupDeviceName(positional[0]);
-    source.appFolder = CommandConfigFolder();  // where skin/html lies, as the configuration
-    if (result) source.operation = CategoryExportOperation(*result);
+    // skin/html lies beside the configuration.
+    const ExportSource source = AnalysisExportSource(analysis.Analysis(), std::string(), CommandConfigFolder());
 
     // Messages and the opened folder go to stderr; stdout holds only the folder.
     PrintingExportUi ui(err, folder);

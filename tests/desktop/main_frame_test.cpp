@@ -111,13 +111,16 @@ TEST_F(MainFrameTest, MessagesReachTheResultPageAndExport) {
 
     const fs::path exported = session_.OpenedByFileManager().front();
     EXPECT_EQ(exported.string().rfind(out, 0), 0u) << exported;
-    int csv = 0, html = 0;
+    int csv = 0, html = 0, markers = 0;
     for (const auto& entry : fs::recursive_directory_iterator(exported)) {
         csv += entry.path().extension() == ".csv";
         html += entry.path().extension() == ".html";
+        markers += entry.path().filename() == "DeleteFlag.png";
     }
     EXPECT_GE(csv, 1);
     EXPECT_GE(html, 1);
+    // The deleted rows' marker comes from the skin beside the program.
+    EXPECT_EQ(markers, 1);
     EXPECT_EQ(FindTopLevel("CProgressWnd"), nullptr);
 }
 

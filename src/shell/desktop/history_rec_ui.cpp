@@ -1,5 +1,7 @@
 #include "shell/desktop/history_rec_ui.h"
 
+#include <filesystem>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,7 +12,6 @@
 #include "export/export_run.h"
 #include "model/category_id.h"
 #include "extract/system/record_time_text.h"
-#include "shell/app_config.h"
 #include "shell/desktop/desktop_export_ui.h"
 #include "shell/desktop/message_dialog.h"
 #include "shell/language_text.h"
@@ -179,12 +180,9 @@ void CHistoryRecUI::UpdateSelectionCounter() {
 void CHistoryRecUI::ExportSelection() {
     if (run_.Running()) return;
     ReportUsageEvent(12, FramedUsageText("click OutRecords btn"));
-    ExportSource source;
-    source.category = run_.Category();
-    source.backupFolder = run_.BackupFolder();
-    source.deviceName = deviceName_.empty() ? BackupDeviceName(run_.BackupFolder()) : deviceName_;
-    source.appFolder = ProcessConfig().Folder();
-    if (CategoryResult* result = run_.Result()) source.operation = CategoryExportOperation(*result);
+    // The export's pictures and page assets come from the skin beside the program.
+    const std::string appFolder = std::filesystem::u8path(ui::SkinFolder()).parent_path().u8string();
+    const ExportSource source = AnalysisExportSource(run_, deviceName_, appFolder);
     std::vector<BaseItem*> entries(records_.begin(), records_.end());
     DesktopExportUi exportUi(window());
     StartExport(source, entries, exportUi);
