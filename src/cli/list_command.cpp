@@ -14,6 +14,7 @@
 #include "platform/known_folders.h"
 #include "platform/path_util.h"
 #include "platform/text_codec.h"
+#include "shell/user_settings_file.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr const char* kUsage = "usage: tarvenix list [--root DIR]... [--json]";
 // The window keeps "BackupPath" in a section named by a language text, which
 // this front end does not load; so any section's value will do.
 std::string ConfiguredStorageFolder() {
-    const std::string ini = platform::JoinPath(platform::UserConfigFolder(), "TarvenixIphone.ini");
+    const std::string ini = UserSettingsPath();
     for (const std::string& section : platform::ReadIniSectionNames(ini)) {
         const std::string folder = platform::ReadIniString(ini, section, "BackupPath");
         if (!folder.empty()) return folder;

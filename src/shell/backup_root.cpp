@@ -4,28 +4,20 @@
 #include <system_error>
 
 #include "backup/storage_folder.h"
+#include "platform/path_util.h"
 #include "shell/user_settings_file.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-bool FolderExists(const std::string& folder) {
-    std::error_code error;
-    return fs::is_directory(fs::u8path(folder), error);
-}
-
-}  // namespace
 
 BackupRootChoice ResolveBackupRoot(const std::string& appFolder) {
     BackupRootChoice choice;
     const std::string configured = ReadStorageSetting("BackupPath");
     if (!configured.empty()) {
-        if (!FolderExists(configured)) {
+        if (!platform::DirectoryExists(configured)) {
             std::error_code error;
             fs::create_directories(fs::u8path(configured), error);
         }
-        if (FolderExists(configured)) {
+        if (platform::DirectoryExists(configured)) {
             choice.root = configured;
             return choice;
         }
@@ -34,7 +26,7 @@ BackupRootChoice ResolveBackupRoot(const std::string& appFolder) {
     }
     choice.root = ChooseDefaultStorageFolder(UserSettingsPath(), StorageSectionName());
     if (choice.root.empty()) {
-        choice.root = appFolder + "/backup";
+        choice.root = platform::JoinPath(appFolder, "backup");
         SaveBackupRoot(choice.root);
     }
     return choice;

@@ -3,13 +3,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/path_util.h"
+
 namespace fs = std::filesystem;
 
 bool IsFreshDeviceBackup(const std::string& folder, std::chrono::system_clock::time_point now) {
+    std::string manifest = platform::JoinPath(folder, "Manifest.db");
+    if (!platform::FileExists(manifest)) manifest = platform::JoinPath(folder, "Manifest.mbdb");
     std::error_code error;
-    fs::path manifest = fs::u8path(folder + "/Manifest.db");
-    if (!fs::exists(manifest, error)) manifest = fs::u8path(folder + "/Manifest.mbdb");
-    const fs::file_time_type written = fs::last_write_time(manifest, error);
+    const fs::file_time_type written = fs::last_write_time(fs::u8path(manifest), error);
     if (error) return false;
     // file_time_type's clock has no portable conversion in C++17: measure
     // both against its own now().

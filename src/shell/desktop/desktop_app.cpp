@@ -84,6 +84,7 @@ int RunDesktopApplication(int argc, char** argv, const DesktopOptions& options) 
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     MemoryWatch memoryWatch(ProcessAllocator());
+    memoryWatch.Start();
     const std::string error = ProcessConfig().Load(options.appFolder);
     if (!error.empty()) {
         ShowConfigFailure(error);
