@@ -315,6 +315,13 @@ TEST_F(MessageDB, ExportLines) {
     EXPECT_TRUE(writer.rows[0].deleted);
     EXPECT_FALSE(writer.rows[1].deleted);
     EXPECT_EQ(writer.rows[1].mode, kExportRowBoth);
+
+    // A contact's name with a comma stays one column.
+    dynamic_cast<DBITEM_MsgFriend&>(*selected[0]).Name = L"Doe, John";
+    RecordingExportWriter named;
+    messages.ExportMessages(named, selected);
+    ASSERT_FALSE(named.Texts().empty());
+    EXPECT_EQ(named.Texts()[0].rfind(L"\x1F\"Doe， John\x1F\",2016-11-05 00:55:20 ,", 0), 0u) << Utf8(named.Texts()[0]);
 }
 
 // A message table narrower than the positions a carved message is read

@@ -18,7 +18,9 @@ void CMessageDB::ExportMessages(ExportWriter& writer, const std::vector<BaseItem
         for (const BaseItem* entry : conversation->items) {
             const auto* message = dynamic_cast<const DBITEM_Message*>(entry);
             if (!message) continue;
-            const std::wstring line = conversation->Name + L"," + RecordDateTimeText(message->time) + L"," +
+            // Quoted when needed: a contact's name may hold a comma.
+            const std::wstring line = QuoteExportFieldIfNeeded(conversation->Name) + L"," +
+                                      RecordDateTimeText(message->time) + L"," +
                                       (message->IsSent != 0 ? sent : received) + L"," +
                                       QuoteExportField(message->Text) + L"\r\n";
             writer.Row(kExportRowBoth, line, message->deleted != 0);
