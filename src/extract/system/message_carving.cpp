@@ -2,6 +2,7 @@
 // records of the message table; each is read into a message, named through
 // its handle row when that still exists, and placed unless it repeats a
 // message already listed.
+#include <unordered_map>
 #include <utility>
 
 #include "carver/carve_deleted_rows.h"
@@ -85,10 +86,15 @@ std::wstring CMessageDB::HandlePartner(int32_t handleId) {
 void CMessageDB::PlaceCarvedMessages() {
     // Backwards, each to the front of its conversation: the carved messages
     // of a conversation end up in the carver's order, before the live ones.
+    // Many carved messages share a handle: each handle is looked up once.
+    std::unordered_map<int32_t, std::wstring> partnerByHandle;
     for (auto pending = PendingDeleted.rbegin(); pending != PendingDeleted.rend(); ++pending) {
         std::unique_ptr<DBITEM_Message> message = std::move(*pending);
         if (AlreadyPlaced(*message)) continue;
-        message->Partner = HandlePartner(message->HandleId);
+        const auto known = partnerByHandle.find(message->HandleId);
+        message->Partner = known != partnerByHandle.end()
+                               ? known->second
+                               : partnerByHandle.emplace(message->HandleId, HandlePartner(message->HandleId)).first->second;
         if (message->Partner.empty()) message->Partner = UnknownNumberPartner(message->HandleId);
         PlaceMessage(std::move(message));
     }
