@@ -43,7 +43,11 @@ int RunCategoryDispatcher(CategoryResult& result, int category, CFileListDB& man
     if (!contactsFile.path.empty()) {
         ReportProgress(10);
         result.contacts = std::make_unique<CAddressBookDB>();
-        result.contacts->Open(contactsFile.path.c_str(), 0);
+        // Calls and messages only name their partners by live numbers.
+        if (category == kCategoryContacts)
+            result.contacts->Open(contactsFile.path.c_str(), 0);
+        else
+            result.contacts->OpenLive(contactsFile.path.c_str());
         result.contacts->Close();
         if (category == kCategoryContacts) result.databasePath = contactsFile.path;
     }

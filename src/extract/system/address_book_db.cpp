@@ -106,9 +106,21 @@ void CAddressBookDB::Clear() {
 }
 
 int CAddressBookDB::Open(const char* path, int mode) {
-    if (!CDbSqlite::Open(path, mode)) return 0;
+    if (mode != 0) {
+        if (!CDbSqlite::Open(path, mode)) return 0;
+        Clear();
+        return 1;
+    }
+    if (!OpenLive(path)) return 0;
+    CarvePersonRows();
+    CarveSearchRows();
+    PlacePendingDeleted();
+    return 1;
+}
+
+int CAddressBookDB::OpenLive(const char* path) {
+    if (!CDbSqlite::Open(path, 0)) return 0;
     Clear();
-    if (mode != 0) return 1;
 
     RecordList read;
     ReadTable(read, kTablePerson);
@@ -122,10 +134,6 @@ int CAddressBookDB::Open(const char* path, int mode) {
     ReadTable(none, kTableMultiValue);
     IndexLivePersons();
     RunQuery(kTableMultiValueEntry, kMultiValueEntrySql, none);
-
-    CarvePersonRows();
-    CarveSearchRows();
-    PlacePendingDeleted();
     return 1;
 }
 

@@ -32,6 +32,10 @@ public:
     void ReadRow(int tableIndex, std::unique_ptr<BaseItem>& record, CppSQLite3Query& query) override;
     // Mode 0 loads everything; 0 when the file does not open.
     int Open(const char* path, int mode) override;
+    // The live persons and their phone index only, without carving: all that
+    // the calls and messages need to name their partners (carved persons
+    // never answer ContactByNumber). 0 when the file does not open.
+    int OpenLive(const char* path);
 
     // Persons in display order: carved ones first, then the live ones in row order.
     const ItemList& Results() const { return Persons; }
