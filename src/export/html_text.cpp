@@ -20,7 +20,14 @@ void AppendEscaped(std::string& out, std::string_view utf8) {
 
 }  // namespace
 
-std::string HtmlText(std::wstring_view text) { return HtmlTextUtf8(platform::WideToUtf8(text)); }
+std::string HtmlText(std::wstring_view text) {
+    // Wide text always converts to well-formed UTF-8: nothing to repair.
+    const std::string utf8 = platform::WideToUtf8(text);
+    std::string out;
+    out.reserve(utf8.size() + utf8.size() / 8);
+    AppendEscaped(out, utf8);
+    return out;
+}
 
 std::string HtmlTextUtf8(std::string_view utf8) {
     const std::string clean = platform::SanitizeUtf8(utf8);
