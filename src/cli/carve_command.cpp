@@ -3,13 +3,13 @@
 // that fits the schema, live or deleted, one line per record.
 #include <json/value.h>
 
-#include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "carver/carve_deleted_rows.h"
 #include "cli/commands.h"
+#include "cli/number_list.h"
 #include "cli/json_lines.h"
 #include "platform/base64.h"
 #include "platform/text_codec.h"
@@ -28,25 +28,6 @@ struct CarveOptions {
     bool json = false;
 };
 
-template <typename Number>
-bool ParseNumber(const std::string& text, Number& value) {
-    const char* end = text.data() + text.size();
-    auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && stop == end && !text.empty();
-}
-
-bool ParsePages(const std::string& list, std::vector<uint32_t>& pages) {
-    size_t from = 0;
-    while (true) {
-        const size_t comma = list.find(',', from);
-        uint32_t page = 0;
-        if (!ParseNumber(list.substr(from, comma - from), page)) return false;
-        pages.push_back(page);
-        if (comma == std::string::npos) return true;
-        from = comma + 1;
-    }
-}
-
 bool ParseOptions(const CommandArgs& args, CarveOptions& options, std::string& problem) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -63,7 +44,7 @@ bool ParseOptions(const CommandArgs& args, CarveOptions& options, std::string& p
             } else if (arg == "--columns") {
                 valid = ParseNumber(value, options.columnCount);
             } else {
-                valid = ParsePages(value, options.rootPages);
+                valid = ParseNumberList(value, options.rootPages);
             }
             if (!valid) {
                 problem = "bad value for " + arg + ": '" + value + "'";

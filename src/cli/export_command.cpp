@@ -3,7 +3,6 @@
 // by default) and runs the export of the window's export button into DIR,
 // which stands in for the folder chooser. Prints the category's export folder.
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,24 +11,13 @@
 #include "cli/command_config.h"
 #include "cli/config_folder.h"
 #include "cli/commands.h"
+#include "cli/number_list.h"
 #include "export/printing_export_ui.h"
 #include "platform/text_codec.h"
 
 namespace {
 
 constexpr const char* kUsage = "usage: tarvenix export BACKUP CATEGORY --out DIR [--select all|I,J,...]";
-
-// Indexes from "I,J,..."; false on anything else.
-bool ParseIndexes(const std::string& text, std::vector<size_t>& indexes) {
-    std::stringstream list(text);
-    std::string part;
-    while (std::getline(list, part, ',')) {
-        if (part.empty() || part.size() > 9 || part.find_first_not_of("0123456789") != std::string::npos)
-            return false;
-        indexes.push_back(static_cast<size_t>(std::stoul(part)));
-    }
-    return !indexes.empty();
-}
 
 }  // namespace
 
@@ -57,7 +45,7 @@ int RunExportCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
         return 2;
     }
     std::vector<size_t> indexes;
-    if (selection != "all" && !ParseIndexes(selection, indexes)) {
+    if (selection != "all" && !ParseNumberList(selection, indexes)) {
         err << "tarvenix export: --select takes 'all' or indexes such as 0,2,5; " << kUsage << '\n';
         return 2;
     }

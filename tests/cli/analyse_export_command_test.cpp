@@ -170,6 +170,12 @@ TEST_F(AnalyseExportCommand, ExportOfChosenEntriesOnly) {
     EXPECT_NE(beyond.err.find("no entry 99"), std::string::npos) << beyond.err;
     const CommandOutput noFolder = RunSubcommand(RunExportCommand, {backup_, "5"});
     EXPECT_EQ(noFolder.code, 2);
+    // A list with a stray comma is refused, as the carve command's page list is.
+    for (const char* list : {"0,", ",0", "0,,1", "-1"}) {
+        const CommandOutput malformed =
+            RunSubcommand(RunExportCommand, {backup_, "5", "--out", out.path(), "--select", list});
+        EXPECT_EQ(malformed.code, 2) << list;
+    }
 }
 
 TEST_F(AnalyseExportCommand, NeverExportsIntoTheBackup) {
