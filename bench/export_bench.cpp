@@ -23,7 +23,12 @@ const std::string& SmallMessagesStore() {
 
 void BM_ExportMessages(benchmark::State& state) {
     // The language texts and the skin of the built program.
-    ProcessConfig().Load(platform::FolderOf(TARVENIX_BINARY), nullptr);
+    const std::string configError = ProcessConfig().Load(platform::FolderOf(TARVENIX_BINARY), nullptr);
+    if (!configError.empty()) {
+        // Without its texts the export would be measured on empty headers.
+        state.SkipWithError(("configuration: " + configError).c_str());
+        return;
+    }
     CMessageDB store(nullptr);
     store.Open(SmallMessagesStore().c_str(), 0);
     store.Close();
