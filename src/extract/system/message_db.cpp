@@ -96,6 +96,9 @@ int CMessageDB::Open(const char* path, int mode) {
     CarvedWidth = MessageColumnCount();
     CarveMessages();
     PlaceCarvedMessages();
+    // Nothing is placed after this: the duplicate indexes give their memory back.
+    SeenMessages = {};
+    SeenGuids = {};
     return 1;
 }
 

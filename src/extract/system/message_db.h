@@ -71,6 +71,8 @@ private:
     // Lookups only, never walked in order: hashed, since a store of a million
     // messages makes a tree lookup a chain of cache misses.
     std::unordered_map<std::wstring, DBITEM_MsgFriend*> ConversationsByPartner;
+    // SeenMessages and SeenGuids serve placing while Open reads the store and
+    // are released when it is done.
     // MessageKey of every placed message, kept as its hash: a million keys
     // of up to a hundred characters would cost more than the messages. A hash
     // match is confirmed against the message's own key.
