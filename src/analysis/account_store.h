@@ -4,12 +4,22 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 constexpr int64_t kAccountCacheSeconds = 3600;
+
+// One account of a chat application on the phone.
+struct ChatAccount {
+    std::wstring nickname;
+    std::wstring number;  // the account number the user knows it by
+    std::string key;      // the account's folder key in the backup
+};
 
 struct AccountStore {
     int64_t qqAnalysedAt = 0;      // seconds since 1970; 0: never
     int64_t wechatAnalysedAt = 0;
+    std::vector<ChatAccount> accounts;  // of the kind analysed last
 };
 
 // True when `category` (0 QQ, 1 and 2 WeChat) may show the accounts found

@@ -38,6 +38,8 @@ public:
     const CategoryResult* Result() const { return result_.get(); }
     CategoryResult* Result() { return result_.get(); }
     CFileListDB* Manifest() { return manifest_.get(); }
+    // The chat accounts of the current backup; null before the first run.
+    const AccountStore* Accounts() const { return accounts_.get(); }
 
 private:
     void Work();
