@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "shell/desktop/desktop_app.h"
 #include "shell/desktop/history_rec_ui.h"
 #include "shell/desktop/main_frame.h"
+#include "shell/desktop/xmsg_list.h"
 #include "shell/language_text.h"
 #include "shell/single_instance.h"
 #include "shell/text_fields.h"
@@ -90,16 +92,16 @@ TEST_F(MainFrameTest, MessagesReachTheResultPageAndExport) {
     // The progress page showed the category's own picture.
     EXPECT_FALSE(frame_->Ctl().FindAs<QLabel>("btn_img")->pixmap().isNull());
 
-    QListWidget* conversations = frame_->DataView()->Ctl().FindAs<QListWidget>("FriendList");
-    ASSERT_NE(conversations, nullptr);
-    ASSERT_GT(conversations->count(), 1);
+    CXMsgList* conversations = frame_->DataView()->Partners();
+    ASSERT_GT(conversations->Count(), 1);
     // Conversations with deleted messages are listed first; the items of the
     // first one appear on the right.
-    EXPECT_GT(frame_->DataView()->Ctl().FindAs<QListWidget>("ChatList")->count(), 0);
+    EXPECT_GT(frame_->DataView()->Items()->Count(), 0);
 
-    conversations->item(0)->setCheckState(Qt::Checked);
-    conversations->item(1)->setCheckState(Qt::Checked);
-    EXPECT_EQ(frame_->Ctl().Text("selnumber"), L"2");
+    conversations->Row(0).FindAs<QCheckBox>("selectitem")->setChecked(true);
+    conversations->Row(1).FindAs<QCheckBox>("selectitem")->setChecked(true);
+    const int total = frame_->DataView()->TotalCount();
+    EXPECT_EQ(frame_->Ctl().Text("selnumber"), L"已选 2 条，共 " + std::to_wstring(total) + L" 条");
 
     const std::string out = session_.Sub("out");
     WhenWindowShows("DirSelectWnd", [&](QWidget* chooser) {

@@ -1,45 +1,82 @@
 #include "shell/desktop/history_rec_ui.h"
 
 #include <filesystem>
+#include <system_error>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "analysis/account_store.h"
 #include "analysis/category_export.h"
 #include "analysis/main_window_messages.h"
 #include "export/export_run.h"
+#include "extract/system/address_book_person.h"
+#include "extract/system/message_records.h"
 #include "model/category_id.h"
-#include "extract/system/record_time_text.h"
+#include "platform/known_folders.h"
+#include "platform/text_codec.h"
 #include "shell/desktop/desktop_export_ui.h"
+#include "shell/desktop/desktop_open.h"
+#include "shell/desktop/friend_wnd.h"
+#include "shell/desktop/list_container_ui.h"
 #include "shell/desktop/message_dialog.h"
+#include "shell/desktop/safari_row_actions.h"
+#include "shell/desktop/xmsg_list.h"
 #include "shell/language_text.h"
+#include "shell/ui/ui_list.h"
 #include "shell/ui/ui_skin.h"
 #include "shell/usage_event.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
-// The mark of deleted records in every list.
-const QColor kDeletedColour(0xD9, 0x2D, 0x20);
-
-std::wstring RecordText(const BaseItem& record) {
-    if (const auto* partner = dynamic_cast<const FriendItem*>(&record)) {
-        if (!partner->name.empty()) return partner->name;
-    }
-    std::wstring text = record.title ? *record.title : std::wstring();
-    if (record.subtitle && !record.subtitle->empty()) text += (text.empty() ? L"" : L"  ") + *record.subtitle;
-    return text;
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
-QListWidgetItem* AddRecordRow(QListWidget* list, const BaseItem& record, const std::wstring& text, bool checkable) {
-    auto* row = new QListWidgetItem(QString::fromStdWString(text), list);
-    if (checkable) {
-        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
-        row->setCheckState(record.selected ? Qt::Checked : Qt::Unchecked);
+// The friend filters in the order of their filter codes.
+const struct {
+    const char* control;
+    int filterCode;
+} kFriendFilters[] = {
+    {"opt_all", kFilterAll},         {"opt_friend", kFilterFriends}, {"opt_chat", kFilterGroups},
+    {"opt_public", kFilterPublic},   {"opt_unknow", kFilterUnknown}, {"opt_safari_all", kFilterAll},
+    {"opt_safari_history", kFilterSafariHistory}, {"opt_safari_bookmarks", kFilterSafariBookmarks},
+};
+
+// Sort selector entries: the long list of the chat categories, the short one
+// (without the counts) of all others. Each entry stands for its sort code.
+const struct {
+    const wchar_t* key;
+    int sortCode;
+    bool longListOnly;
+} kSortEntries[] = {
+    {L"DefaultSort", kSortDefault, false}, {L"NumberDesc", kSortCountDesc, true},
+    {L"NumberAsce", kSortCountAsc, true},  {L"NameDesc", kSortNameDesc, false},
+    {L"NameAsce", kSortNameAsc, false},    {L"TimeDesc", kSortTimeDesc, false},
+    {L"TimeAsce", kSortTimeAsc, false},
+};
+
+bool HasLongSortList(int category) { return category == kCategoryQqChat || category == kCategoryWxChat; }
+
+bool HasLetterIndex(int category) { return category == kCategoryContacts || category == kCategoryWxContacts; }
+
+// Categories whose export takes the ticked items rather than the partners.
+bool TicksItems(int category) { return category >= kCategoryPhotos; }
+
+// "%d" fields of a language text, filled in order.
+std::wstring WithNumbers(std::wstring text, std::initializer_list<long long> numbers) {
+    for (long long number : numbers) {
+        const size_t at = text.find(L"%d");
+        if (at == std::wstring::npos) break;
+        text.replace(at, 2, std::to_wstring(number));
     }
-    if (record.deleted) row->setForeground(kDeletedColour);
-    return row;
+    return text;
 }
 
 }  // namespace
@@ -47,17 +84,26 @@ QListWidgetItem* AddRecordRow(QListWidget* list, const BaseItem& record, const s
 CHistoryRecUI::CHistoryRecUI(QWidget* parent) : QWidget(parent), run_(*this) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (QWidget* content = ui::LoadLayout("WeChatHistory.xml", this)) {
+    int containers = 0;
+    const ui::ControlFactory factory = {
+        {"FriendList", [this](QWidget* at) { return partners_ = new CXMsgList(CXMsgList::kListMode, at); }},
+        {"ChatList", [this](QWidget* at) { return items_ = new CXMsgList(CXMsgList::kChatMode, at); }},
+        {"ListContainer", [&containers](QWidget* at) { return new CListContainerUI(containers++, at); }},
+    };
+    if (QWidget* content = ui::LoadLayout("WeChatHistory.xml", this, &factory)) {
         layout->addWidget(content);
         controls_.SetRoot(content);
     } else {
         controls_.SetRoot(this);
     }
-    if (auto* partners = controls_.FindAs<QListWidget>("FriendList")) {
-        connect(partners, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { OnPartnerChecked(item); });
-    }
+    // Without the layout the view still has its two lists, so nothing below
+    // needs to ask for them.
+    if (!partners_) partners_ = new CXMsgList(CXMsgList::kListMode, this);
+    if (!items_) items_ = new CXMsgList(CXMsgList::kChatMode, this);
+    partners_->SetHandler(this);
+    items_->SetHandler(this);
     ui::ConnectControls(controls_.Root(), this);
-    ApplyTexts();
+    ApplyControlTexts();
 }
 
 CHistoryRecUI::~CHistoryRecUI() { run_.Wait(); }
@@ -67,27 +113,57 @@ void CHistoryRecUI::OnUiThread(Work work) {
     QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
 }
 
+QWidget* CHistoryRecUI::MainWindowControl(const char* name) const {
+    return window() ? window()->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
+}
+
 bool CHistoryRecUI::StartAnalysis(const std::string& backupFolder, int category, int viewOption) {
     records_.clear();
+    category_ = -1;
     Clear();
     ++generation_;
     return run_.Start(backupFolder, category, viewOption) != 0;
 }
 
+void CHistoryRecUI::ShowRecords(int category, const ItemList& records) {
+    category_ = category;
+    records_ = records;
+    partnerFilter_ = ListFilter();
+    itemFilter_ = ListFilter();
+    kindIndex_ = 0;
+    items_->SetGrid(category == kCategoryPhotos || category == kCategoryVideos);
+    controls_.SetVisible("pyindex", HasLetterIndex(category));
+    controls_.SetVisible("friendfilter", IsChatAccountCategory(category));
+    controls_.SetChecked("opt_all", true);
+    ApplyControlTexts();
+    if (auto* search = controls_.FindAs<QLineEdit>("edit_search")) {
+        const QSignalBlocker quiet(search);
+        search->clear();
+    }
+    FillPartners();
+}
+
 void CHistoryRecUI::Clear() {
-    filling_ = true;
-    if (auto* partners = controls_.FindAs<QListWidget>("FriendList")) partners->clear();
-    if (auto* items = controls_.FindAs<QListWidget>("ChatList")) items->clear();
-    filling_ = false;
+    partners_->Clear();
+    items_->Clear();
+    itemRows_.clear();
+    pager_.Reset(0, ItemPageSize(category_));
+    listedCount_ = 0;
+    UpdatePagerBar();
     UpdateSelectionCounter();
 }
 
 void CHistoryRecUI::ApplyTexts() {
+    ApplyControlTexts();
+    // A language switch shows the current list in the new language.
+    if (category_ >= 0) FillPartners();
+}
+
+void CHistoryRecUI::ApplyControlTexts() {
     static const struct {
         const char* control;
         const wchar_t* key;
     } kTexts[] = {
-        {"edit_search", L"EditSearch"},
         {"btn_search", L"Search"},
         {"opt_all", L"All"},
         {"opt_friend", L"Friend"},
@@ -107,61 +183,309 @@ void CHistoryRecUI::ApplyTexts() {
         {"cgItemText", L"CgItemText"},
     };
     for (const auto& entry : kTexts) controls_.SetText(entry.control, LanguageText(entry.key));
-    if (auto* search = controls_.FindAs<QLineEdit>("edit_search")) {
-        // The key is the edit's hint, not its content.
-        search->clear();
+    // The search key is the edit's hint, not its content.
+    if (auto* search = controls_.FindAs<QLineEdit>("edit_search"))
         search->setPlaceholderText(QString::fromStdWString(LanguageText(L"EditSearch")));
-    }
+    RefillShowTypeSelector();
+    RefillSortSelector();
+    UpdatePagerBar();
+    UpdateSelectionCounter();
 }
 
-void CHistoryRecUI::FillPartners() {
-    auto* partners = controls_.FindAs<QListWidget>("FriendList");
-    if (!partners) return;
-    filling_ = true;
-    partners->clear();
-    for (BaseItem* record : records_) {
-        std::wstring text = RecordText(*record);
-        if (record->time != 0 && !dynamic_cast<FriendItem*>(record))
-            text = RecordDateTimeText(record->time) + L"  " + text;
-        AddRecordRow(partners, *record, text, true);
+void CHistoryRecUI::RefillShowTypeSelector() {
+    auto* selector = controls_.FindAs<QComboBox>("btn_ShowType");
+    if (!selector) return;
+    const QSignalBlocker quiet(selector);
+    selector->clear();
+    for (const wchar_t* key : {L"ShowAll", L"OnlyShowDelete", L"OnlyShowExist"})
+        selector->addItem(QString::fromStdWString(LanguageText(key)));
+    selector->setCurrentIndex(partnerFilter_.showMode);
+}
+
+void CHistoryRecUI::RefillSortSelector() {
+    auto* selector = controls_.FindAs<QComboBox>("btn_ShowSort");
+    if (!selector) return;
+    const QSignalBlocker quiet(selector);
+    selector->clear();
+    const bool longList = HasLongSortList(category_);
+    for (const auto& entry : kSortEntries) {
+        if (entry.longListOnly && !longList) continue;
+        selector->addItem(QString::fromStdWString(LanguageText(entry.key)), entry.sortCode);
     }
-    filling_ = false;
-    if (auto* items = controls_.FindAs<QListWidget>("ChatList")) items->clear();
-    if (partners->count() > 0) partners->setCurrentRow(0);
+    selector->setVisible(true);
+    selector->setEnabled(true);
+    selector->setCurrentIndex(0);
+}
+
+void CHistoryRecUI::FillPartners(int filterCode, int showMode, int sortCode) {
+    if (filterCode >= 0) partnerFilter_.filterCode = filterCode;
+    if (showMode >= 0) partnerFilter_.showMode = itemFilter_.showMode = showMode;
+    if (sortCode >= 0) partnerFilter_.sortCode = sortCode;
+    ListedRows listed = ListPartnerRows(category_, records_, partnerFilter_);
+    letterCounts_ = listed.letterCounts;
+    listedCount_ = static_cast<int>(listed.rows.size());
+    items_->Clear();
+    itemRows_.clear();
+    pager_.Reset(0, ItemPageSize(category_));
+    UpdatePagerBar();
+    // Setting the rows selects the first, which fills the item list.
+    partners_->SetRows(category_, std::move(listed.rows));
+    UpdateLetterIndex();
     UpdateSelectionCounter();
 }
 
 void CHistoryRecUI::ShowItemsOf(int partnerRow) {
-    auto* items = controls_.FindAs<QListWidget>("ChatList");
-    if (!items) return;
-    items->clear();
-    if (partnerRow < 0 || partnerRow >= static_cast<int>(records_.size())) return;
-    const auto* partner = dynamic_cast<const FriendItem*>(records_[static_cast<size_t>(partnerRow)]);
-    if (!partner) return;
-    for (const BaseItem* item : partner->items) {
-        std::wstring text = RecordDateTimeText(item->time);
-        const std::wstring body = RecordText(*item);
-        if (!body.empty()) text += L"\n" + body;
-        AddRecordRow(items, *item, text, false);
+    itemRows_.clear();
+    BaseItem* record = partners_->Record(partnerRow);
+    if (const auto* partner = dynamic_cast<const FriendItem*>(record); partner && !partner->items.empty()) {
+        const bool kindList = kindIndex_ > 0 && kindIndex_ < FriendItem::kFilterLists &&
+                              !partner->lists[kindIndex_].empty();
+        if (kindList) {
+            FriendItem kind;
+            kind.name = partner->name;
+            kind.items = partner->lists[kindIndex_];
+            itemRows_ = ListItemRows(category_, kind, itemFilter_);
+        } else {
+            itemRows_ = ListItemRows(category_, *partner, itemFilter_);
+        }
+    } else if (record && category_ != kCategoryCallHistory) {
+        // Records without items (a contact, a note) show themselves as a card.
+        itemRows_.push_back(record);
+    }
+    pager_.Reset(itemRows_.size(), ItemPageSize(category_));
+    FillItemPage();
+}
+
+void CHistoryRecUI::FillItemPage() {
+    const auto first = itemRows_.begin() + static_cast<std::ptrdiff_t>(pager_.FirstRow());
+    const auto end = itemRows_.begin() + static_cast<std::ptrdiff_t>(pager_.EndRow());
+    items_->SetRowChecksVisible(TicksItems(category_));
+    items_->SetRows(category_, std::vector<BaseItem*>(first, end));
+    UpdatePagerBar();
+}
+
+void CHistoryRecUI::UpdatePagerBar() {
+    const PagerBar bar = pager_.Bar(LanguageText(L"Page"));
+    controls_.SetText("totaltext", bar.totalText);
+    controls_.SetText("edit_page", bar.pageEditText);
+    controls_.SetEnabled("edit_page", bar.pageEditEnabled);
+    controls_.SetEnabled("btn_gotopage", bar.pageEditEnabled);
+    controls_.SetEnabled("btn_startpage", bar.startEnabled);
+    controls_.SetEnabled("btn_backpage", bar.startEnabled);
+    controls_.SetEnabled("btn_nextpage", bar.nextEnabled);
+    controls_.SetEnabled("btn_endpage", bar.nextEnabled);
+}
+
+void CHistoryRecUI::UpdateLetterIndex() {
+    const int picked = partnerFilter_.sortCode - kLetterSortBase;
+    for (int letter = 0; letter < kLetterCount; ++letter) {
+        const std::string name = "btn_PY" + std::to_string(letter);
+        const int count = letterCounts_[static_cast<size_t>(letter)];
+        controls_.SetToolTip(name, std::wstring(1, static_cast<wchar_t>(L'A' + letter)) + L": " + std::to_wstring(count));
+        controls_.SetEnabled(name, count > 0 || letter == picked);
+        controls_.SetChecked(name, letter == picked);
+    }
+    controls_.SetChecked("btn_PY", picked < 0);
+}
+
+void CHistoryRecUI::OnSearchText(const std::wstring& text) {
+    partnerFilter_.searchText = itemFilter_.searchText = text;
+    FillPartners();
+}
+
+void CHistoryRecUI::OnSearchButton() {
+    const std::wstring text = controls_.Text("edit_search");
+    items_->Clear();
+    itemFilter_.searchText = text;
+    if (!controls_.IsChecked("opt_all")) {
+        partnerFilter_.filterCode = kFilterAll;
+        controls_.SetChecked("opt_all", true);
+    }
+    partnerFilter_.searchText = text;
+    FillPartners();
+}
+
+void CHistoryRecUI::OnPagerClick(const std::string& name) {
+    bool moved = false;
+    if (name == "btn_startpage") {
+        moved = pager_.ToFirst();
+    } else if (name == "btn_backpage") {
+        moved = pager_.ToPrevious();
+    } else if (name == "btn_nextpage") {
+        moved = pager_.ToNext();
+    } else if (name == "btn_endpage") {
+        moved = pager_.ToLast();
+    } else if (name == "btn_gotopage") {
+        bool number = false;
+        const long long page = QString::fromStdWString(controls_.Text("edit_page")).trimmed().toLongLong(&number);
+        moved = pager_.ToNumber(number ? page : 1);
+    }
+    if (moved) FillItemPage();
+    else UpdatePagerBar();
+}
+
+void CHistoryRecUI::OnNotify(const ui::Notify& notify) {
+    if (notify.row >= 0) {
+        OnRowClick(notify);
+    } else if (notify.type == ui::kClick) {
+        OnClick(notify);
+    } else if (notify.type == ui::kItemSelect) {
+        if (notify.name == "FriendList") {
+            ShowItemsOf(notify.index);
+        } else if (notify.name == "btn_ShowType") {
+            items_->Clear();
+            FillPartners(-1, notify.index, -1);
+        } else if (notify.name == "btn_ShowSort") {
+            auto* selector = controls_.FindAs<QComboBox>("btn_ShowSort");
+            const int code = selector ? selector->itemData(notify.index).toInt() : notify.index;
+            FillPartners(-1, -1, code);
+        }
+    } else if (notify.type == ui::kTextChanged && notify.name == "edit_search") {
+        OnSearchText(platform::Utf8ToWide(notify.text));
+    } else if (notify.type == ui::kSelectChanged) {
+        if (notify.name == "selectall") {
+            SelectAll(notify.index == 1);
+        } else if (notify.index == 1) {
+            // The filter options are exclusive buttons: the chosen one reports.
+            for (const auto& filter : kFriendFilters)
+                if (notify.name == filter.control) FillPartners(filter.filterCode);
+            if (StartsWith(notify.name, "btn_PY")) OnClick(notify);
+        }
     }
 }
 
-void CHistoryRecUI::OnPartnerChecked(QListWidgetItem* item) {
-    if (filling_ || !item) return;
-    const int row = item->listWidget()->row(item);
-    if (row < 0 || row >= static_cast<int>(records_.size())) return;
-    records_[static_cast<size_t>(row)]->selected = item->checkState() == Qt::Checked ? 1 : 0;
-    UpdateSelectionCounter();
+void CHistoryRecUI::OnClick(const ui::Notify& notify) {
+    const std::string& name = notify.name;
+    for (const auto& filter : kFriendFilters)
+        if (name == filter.control) return FillPartners(filter.filterCode);
+    if (StartsWith(name, "btn_startpage") || name == "btn_backpage" || name == "btn_nextpage" ||
+        name == "btn_endpage" || name == "btn_gotopage") {
+        OnPagerClick(name);
+    } else if (StartsWith(name, "select_item_")) {
+        kindIndex_ = std::atoi(name.c_str() + 12);
+        ShowItemsOf(partners_->SelectedIndex());
+    } else if (name == "btn_search") {
+        OnSearchButton();
+    } else if (name == "btn_viewRec") {
+        ViewChosenAccount();
+    } else if (name == "btn_msgback") {
+        BackFromResults();
+    } else if (name == "btn_userback") {
+        PostToMainWindow(kMsgShowPage, 3, 0);
+    } else if (name == "FriendInfo") {
+        OpenDetails(partners_->Record(partners_->SelectedIndex()));
+    } else if (StartsWith(name, "btn_rec")) {
+        ExportSelection();
+    } else if (name == "btn_PY") {
+        FillPartners(-1, -1, kSortDefault);
+    } else if (StartsWith(name, "btn_PY")) {
+        const int letter = std::atoi(name.c_str() + 6);
+        if (letter >= 0 && letter < kLetterCount) FillPartners(-1, -1, kLetterSortBase + letter);
+    }
+}
+
+void CHistoryRecUI::OnRowClick(const ui::Notify& notify) {
+    const bool partnerRow = partners_->isAncestorOf(notify.control);
+    CXMsgList* list = partnerRow ? partners_ : items_;
+    const RowContent* content = list->Content(notify.row);
+    const BaseItem* record = list->Record(notify.row);
+    if (!content || !record) return;
+    if (notify.type == ui::kSelectChanged && notify.name == "selectitem") {
+        UpdateSelectionCounter();
+    } else if (notify.type == ui::kLink) {
+        const std::wstring text = platform::Utf8ToWide(notify.text);
+        for (const auto& [linkText, file] : content->links)
+            if (linkText == text) return OpenRowFile(file);
+    } else if (notify.type != ui::kClick) {
+        return;
+    } else if (notify.name == "openurl") {
+        OpenRowAddress(content->url);
+    } else if (notify.name == "copyurl") {
+        CopyRowAddress(window(), content->url);
+    } else if (notify.name == "btn_User") {
+        // Chat rows stand for their sender, all others for themselves.
+        const bool chat = category_ == kCategoryQqChat || category_ == kCategoryWxChat;
+        OpenDetails(chat && record->sender ? record->sender : record);
+    } else if (notify.name == "image" || StartsWith(notify.name, "btn_photo")) {
+        OpenRowFile(content->file);
+    }
+}
+
+void CHistoryRecUI::OpenRowFile(const std::string& file) {
+    std::error_code error;
+    const fs::path source = fs::u8path(file);
+    if (file.empty() || !fs::is_regular_file(source, error)) return;
+    // Viewers get a copy in our own folder: the backup is never handed out
+    // to a program that might write to it.
+    const fs::path folder = fs::temp_directory_path(error) / "tarvenix-open";
+    fs::create_directories(folder, error);
+    const fs::path copy = folder / source.filename();
+    fs::copy_file(source, copy, fs::copy_options::overwrite_existing, error);
+    if (!error) OpenWithDesktop(copy.u8string());
+}
+
+void CHistoryRecUI::OpenDetails(const BaseItem* record) {
+    if (!record) return;
+    FriendDetails details;
+    details.nick = RowName(*record);
+    if (const auto* person = dynamic_cast<const DBITEM_AdrBFriend*>(record)) {
+        details.phone = person->Phones.empty() ? person->PrimaryPhone : person->Phones.front();
+        details.address = person->Address;
+        details.sign = person->Note;
+    } else if (const auto* conversation = dynamic_cast<const DBITEM_MsgFriend*>(record)) {
+        details.username = conversation->Partner;
+        details.phone = conversation->Partner;
+    } else if (const auto* partner = dynamic_cast<const FriendItem*>(record)) {
+        details.username = platform::Utf8ToWide(partner->id1);
+        details.wxid = platform::Utf8ToWide(partner->id2);
+    }
+    CFriendWnd window(details);
+    window.DoModal(this->window());
+}
+
+void CHistoryRecUI::FillAccountChooser(int category, const std::vector<ChatAccount>& accounts) {
+    ui::List list(qobject_cast<QListWidget*>(MainWindowControl("Localuser_list")));
+    list.RemoveAll();
+    ui::Controls frame(window());
+    const bool qq = category == kCategoryQqChat;
+    frame.SetText("User_select", LanguageText(qq ? L"SelectQQUser" : L"SelectWxUser"));
+    frame.SetText("header_appID", LanguageText(qq ? L"QQNumber" : L"WxNumber"));
+    for (const ChatAccount& account : accounts) {
+        const ui::Controls row = list.AddRow("Item_LocalUser.xml");
+        row.SetText("item_Nickname", account.nickname);
+        row.SetText("item_id", account.number);
+    }
+}
+
+void CHistoryRecUI::ViewChosenAccount() {
+    const ui::List list(qobject_cast<QListWidget*>(MainWindowControl("Localuser_list")));
+    if (list.SelectedIndex() < 0) return;
+    // The records of the chosen account are the run's result.
+    ShowRecords(category_ >= 0 ? category_ : run_.Category(), records_);
+    controls_.SetChecked("selectall", false);
+    PostToMainWindow(kMsgShowPage, 2, 0);
+    controls_.SetText("opt_public", LanguageText(category_ == kCategoryQqChat ? L"DiscuGroup" : L"PublicNumber"));
+}
+
+void CHistoryRecUI::BackFromResults() {
+    partners_->Clear();
+    items_->Clear();
+    const int category = category_ >= 0 ? category_ : run_.Category();
+    const bool chooser = (IsChatAccountCategory(category) || category == kCategoryWxAttachments) &&
+                         run_.Accounts() && run_.Accounts()->accounts.size() > 1;
+    PostToMainWindow(kMsgShowPage, chooser ? 1 : 3, 0);
 }
 
 void CHistoryRecUI::SelectAll(bool selected) {
-    for (BaseItem* record : records_) record->selected = selected ? 1 : 0;
-    auto* partners = controls_.FindAs<QListWidget>("FriendList");
-    if (!partners) return;
-    filling_ = true;
-    for (int i = 0; i < partners->count(); ++i)
-        partners->item(i)->setCheckState(selected ? Qt::Checked : Qt::Unchecked);
-    filling_ = false;
+    const int tick = selected ? 1 : 0;
+    for (int i = 0; i < partners_->Count(); ++i) {
+        BaseItem* record = partners_->Record(i);
+        record->selected = tick;
+        if (auto* partner = dynamic_cast<FriendItem*>(record))
+            for (BaseItem* item : partner->items) item->selected = tick;
+    }
+    partners_->RefreshChecks();
+    items_->RefreshChecks();
     UpdateSelectionCounter();
 }
 
@@ -171,45 +495,43 @@ int CHistoryRecUI::SelectedCount() const {
     return count;
 }
 
+int CHistoryRecUI::TotalCount() const { return static_cast<int>(records_.size()); }
+
 void CHistoryRecUI::UpdateSelectionCounter() {
-    const QString text = QString::number(SelectedCount());
-    if (selectionCounter_) selectionCounter_->setText(text);
-    controls_.SetText("SelectedNumber", QString::number(static_cast<qlonglong>(records_.size())).toStdWString());
+    const std::wstring text = WithNumbers(LanguageText(L"SelectedNumber"), {SelectedCount(), TotalCount()});
+    if (selectionCounter_) selectionCounter_->setText(QString::fromStdWString(text));
+    controls_.SetText("SelectedNumber", text);
 }
 
 void CHistoryRecUI::ExportSelection() {
     if (run_.Running()) return;
     ReportUsageEvent(12, FramedUsageText("click OutRecords btn"));
     // The export's pictures and page assets come from the skin beside the program.
-    const std::string appFolder = std::filesystem::u8path(ui::SkinFolder()).parent_path().u8string();
+    const std::string appFolder = fs::u8path(ui::SkinFolder()).parent_path().u8string();
     const ExportSource source = AnalysisExportSource(run_, deviceName_, appFolder);
     std::vector<BaseItem*> entries(records_.begin(), records_.end());
     DesktopExportUi exportUi(window());
     StartExport(source, entries, exportUi);
 }
 
-void CHistoryRecUI::OnNotify(const ui::Notify& notify) {
-    if (notify.type == ui::kItemSelect && notify.name == "FriendList") {
-        ShowItemsOf(notify.index);
-    } else if (notify.type == ui::kSelectChanged && notify.name == "selectall") {
-        SelectAll(notify.index == 1);
-    } else if (notify.type == ui::kClick && notify.name.compare(0, 7, "btn_rec") == 0) {
-        ExportSelection();
-    } else if (notify.type == ui::kClick && notify.name == "btn_msgback") {
-        PostToMainWindow(kMsgShowPage, 3, 0);
-    }
+void CHistoryRecUI::ShowPanel(ViewPanel panel) {
+    OnUiThread([this, panel] { items_->SetGrid(panel == kPanelPhotos || panel == kPanelVideos); });
 }
-
-void CHistoryRecUI::ShowPanel(ViewPanel) {}
 
 void CHistoryRecUI::ClearSearchBox() {
     OnUiThread([this] {
-        if (auto* search = controls_.FindAs<QLineEdit>("edit_search")) search->clear();
+        if (auto* search = controls_.FindAs<QLineEdit>("edit_search")) {
+            const QSignalBlocker quiet(search);
+            search->clear();
+        }
     });
 }
 
 void CHistoryRecUI::SetSearchAreaVisible(bool visible) {
-    OnUiThread([this, visible] { controls_.SetVisible("edit_search", visible); });
+    OnUiThread([this, visible] {
+        controls_.SetVisible("edit_search", visible);
+        controls_.SetVisible("btn_search", visible);
+    });
 }
 
 void CHistoryRecUI::SetAccountInfoVisible(bool visible) {
@@ -229,13 +551,19 @@ void CHistoryRecUI::FillTargetList(const ItemList& records) {
     // cannot happen before this queued fill has run.
     OnUiThread([this, records, generation = generation_.load()] {
         if (generation != generation_) return;
-        records_ = records;
-        FillPartners();
+        ShowRecords(run_.Category(), records);
     });
 }
 
-void CHistoryRecUI::OpenAccountChooser(int) {
-    // Chat accounts are not discovered yet, so no run asks for the chooser.
+void CHistoryRecUI::OpenAccountChooser(int category) {
+    // Copied here, on the worker, while the run owns the store undisturbed.
+    std::vector<ChatAccount> accounts;
+    if (const AccountStore* store = run_.Accounts()) accounts = store->accounts;
+    OnUiThread([this, category, accounts, generation = generation_.load()] {
+        if (generation != generation_) return;
+        category_ = category;
+        FillAccountChooser(category, accounts);
+    });
 }
 
 void CHistoryRecUI::SetPublicOptionCaption(const std::wstring& caption) {

@@ -1,22 +1,26 @@
 // The data view: the result page of an analysis inside the main window. It
 // owns the analysis run (and with it the records of the last run), lists the
-// partners on the left and the items of the chosen partner on the right,
-// keeps the user's ticks and hands the ticked entries to the export.
+// partners on the left and the items of the current partner on the right,
+// with the filters, show modes, sorting, search, letter index and pager of
+// its bar, keeps the user's ticks and hands the ticked entries to the export.
 #pragma once
 
+#include <array>
 #include <atomic>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 
 #include "analysis/analysis_run.h"
 #include "analysis/analysis_view.h"
+#include "shell/item_pager.h"
+#include "shell/partner_list_filter.h"
 #include "shell/ui/ui_controls.h"
 #include "shell/ui/ui_notify.h"
 
+class CXMsgList;
 class QLabel;
-class QListWidgetItem;
 
 class CHistoryRecUI : public QWidget, public AnalysisView, public ui::NotifyHandler {
 public:
@@ -35,16 +39,32 @@ public:
     void WaitForAnalysis() { run_.Wait(); }
     const AnalysisRun& Run() const { return run_; }
 
+    // Shows `records`, a result of `category`, as a new source: filters,
+    // search, sort and pager start over. UI thread; the records stay owned
+    // by whoever built them and must outlive the view's use of them.
+    void ShowRecords(int category, const ItemList& records);
+
     // Empties both lists (the main window's way back).
     void Clear();
     void ApplyTexts();
     // The export button: the ticked entries through the export run.
     void ExportSelection();
+    // Ticked entries of the shown result, and all it lists.
     int SelectedCount() const;
+    int TotalCount() const;
 
     // Controls of the view the main window forwards to.
     void OnNotify(const ui::Notify& notify) override;
     const ui::Controls& Ctl() const { return controls_; }
+    CXMsgList* Partners() const { return partners_; }
+    CXMsgList* Items() const { return items_; }
+    const ListFilter& PartnerFilter() const { return partnerFilter_; }
+    const ItemPager& Pager() const { return pager_; }
+    const std::array<int, kLetterCount>& LetterCounts() const { return letterCounts_; }
+
+    // The account chooser: fills "Localuser_list" of the main window with the
+    // accounts of `category`.
+    void FillAccountChooser(int category, const std::vector<struct ChatAccount>& accounts);
 
     // AnalysisView, called on the worker thread: handed to the UI thread.
     void ShowPanel(ViewPanel panel) override;
@@ -61,19 +81,46 @@ public:
 private:
     template <typename Work>
     void OnUiThread(Work work);
-    void FillPartners();
+    QWidget* MainWindowControl(const char* name) const;
+    void ApplyControlTexts();
+
+    // The partner list anew; -1 keeps a value.
+    void FillPartners(int filterCode = -1, int showMode = -1, int sortCode = -1);
     void ShowItemsOf(int partnerRow);
-    void OnPartnerChecked(QListWidgetItem* item);
+    void FillItemPage();
+    void UpdatePagerBar();
+    void UpdateLetterIndex();
+    void RefillSortSelector();
+    void RefillShowTypeSelector();
+    void OnClick(const ui::Notify& notify);
+    void OnPagerClick(const std::string& name);
+    void OnSearchText(const std::wstring& text);
+    void OnSearchButton();
+    void OnRowClick(const ui::Notify& notify);
+    void OpenRowFile(const std::string& file);
+    void OpenDetails(const BaseItem* record);
+    void ViewChosenAccount();
+    void BackFromResults();
     void SelectAll(bool selected);
     void UpdateSelectionCounter();
 
     AnalysisRun run_;
     ui::Controls controls_;
+    CXMsgList* partners_ = nullptr;
+    CXMsgList* items_ = nullptr;
     QLabel* selectionCounter_ = nullptr;
     std::string deviceName_;
+
+    int category_ = -1;
     ItemList records_;  // the shown result, borrowed from the run
+    ListFilter partnerFilter_;
+    ListFilter itemFilter_;
+    int kindIndex_ = 0;
+    std::vector<BaseItem*> itemRows_;  // the current partner's items after the filters
+    ItemPager pager_;
+    std::array<int, kLetterCount> letterCounts_{};
+    int listedCount_ = 0;
     // Counts the runs started; a fill queued by an earlier run is dropped, as
     // its records died when the next run began.
     std::atomic<unsigned> generation_{0};
-    bool filling_ = false;
 };

@@ -22,6 +22,7 @@ struct Notify {
     QWidget* control = nullptr;
     int index = -1;    // kItemSelect: the selected row; kSelectChanged: 1 checked, 0 not
     std::string text;  // kLink: the link target; kTextChanged: the new text (UTF-8)
+    int row = -1;      // the list row the control belongs to, for controls of list rows
 };
 
 class NotifyHandler {
