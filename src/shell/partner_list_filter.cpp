@@ -55,19 +55,19 @@ double RowTime(const BaseItem& record) {
     return newest;
 }
 
-// Names sort by the pinyin initial of an ideograph and by the lower case of
-// other letters, then by code point, so that Chinese and Latin names mix in
-// alphabetical order.
-uint64_t NameCharKey(wchar_t c) {
+// Names sort by the pinyin initials of their ideographs and the lower case
+// of other letters, so that Chinese and Latin names mix in alphabetical
+// order; names alike in that sort by code point.
+wchar_t NameSortLetter(wchar_t c) {
     const char initial = PinyinInitial(static_cast<char32_t>(c));
-    const uint64_t letter = initial ? static_cast<uint64_t>(initial)
-                                    : static_cast<uint64_t>(std::towlower(static_cast<wint_t>(c)));
-    return (letter << 32) | static_cast<uint32_t>(c);
+    return initial ? static_cast<wchar_t>(initial) : static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
 }
 
 bool NameLess(const std::wstring& a, const std::wstring& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](wchar_t x, wchar_t y) { return NameCharKey(x) < NameCharKey(y); });
+    const auto byLetter = [](wchar_t x, wchar_t y) { return NameSortLetter(x) < NameSortLetter(y); };
+    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), byLetter)) return true;
+    if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), byLetter)) return false;
+    return a < b;
 }
 
 struct SortedRow {

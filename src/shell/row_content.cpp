@@ -207,7 +207,8 @@ RowContent ItemRowContent(int category, const BaseItem& item) {
     } else if (category >= kCategoryNotesAttachments && category <= kCategoryWhatsAppAttachments) {
         row.layout = "Item_Attachment.xml";
         AddFileRow(row, item, "IText_id", "IText_time");
-        row.texts.push_back({"rhEdit_msg", FileLink(TextOf(item.title))});
+        // The file name is the link that opens the file.
+        row.texts.front().second = FileLink(TextOf(item.title));
     } else if (category == kCategoryNotes || category == kCategoryCalendar || category == kCategoryReminders) {
         row.layout = "Item_Memo.xml";
         row.texts = {{"IText_time_r_memo", RecordDateTimeText(item.time)},

@@ -6,45 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "conversation_records.h"
 #include "extract/system/address_book_person.h"
-#include "extract/system/message_records.h"
 #include "model/category_id.h"
 #include "shell/item_pager.h"
 #include "shell/partner_list_filter.h"
 
 namespace {
-
-struct MessageSpec {
-    std::wstring text;
-    double time;
-    bool deleted;
-};
-
-// Conversations owned by the test, listed as the messages extractor lists them.
-class Conversations {
-public:
-    DBITEM_MsgFriend& Add(const std::wstring& name, const std::vector<MessageSpec>& messages) {
-        auto conversation = std::make_unique<DBITEM_MsgFriend>();
-        conversation->SetName(name);
-        for (const MessageSpec& spec : messages) {
-            auto message = std::make_unique<DBITEM_Message>();
-            message->Text = spec.text;
-            message->time = spec.time;
-            message->deleted = spec.deleted ? 1 : 0;
-            message->conversation = conversation.get();
-            if (spec.deleted) conversation->deletedCount = ++conversation->DeletedCount;
-            conversation->AddMessage(std::move(message));
-        }
-        list.push_back(conversation.get());
-        owned_.push_back(std::move(conversation));
-        return *static_cast<DBITEM_MsgFriend*>(owned_.back().get());
-    }
-
-    ItemList list;
-
-private:
-    std::vector<std::unique_ptr<BaseItem>> owned_;
-};
 
 std::vector<std::wstring> Names(const std::vector<BaseItem*>& rows) {
     std::vector<std::wstring> names;

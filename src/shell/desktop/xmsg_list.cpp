@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -16,20 +14,25 @@ namespace {
 
 // The list row a widget belongs to.
 constexpr char kRowIndex[] = "xmsg_row";
-// Rows built at a time beyond what fills the view.
-constexpr int kRowChunk = 30;
 // Cell width of the photo grid (the thumbnail and its margins).
 constexpr int kGridCellWidth = 110;
+// Rows kept ready above and below the view, so a small scroll shows no gap.
+constexpr int kSpareRows = 2;
 
 void Repolish(QWidget* widget) {
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
 }
 
-// Marks a row and its texts for the style sheet (deleted="true").
-void MarkDeleted(QWidget* row) {
-    row->setProperty("deleted", true);
-    for (QWidget* child : row->findChildren<QWidget*>()) child->setProperty("deleted", true);
+// The style sheet reads deleted="true" on a row and on each of its texts.
+void MarkDeleted(QWidget* row, bool deleted) {
+    if (row->property("deleted").toBool() == deleted) return;
+    row->setProperty("deleted", deleted);
+    Repolish(row);
+    for (QWidget* child : row->findChildren<QWidget*>()) {
+        child->setProperty("deleted", deleted);
+        Repolish(child);
+    }
 }
 
 int RowOf(const QWidget* widget) {
@@ -48,32 +51,36 @@ CXMsgList::CXMsgList(Mode mode, QWidget* parent) : QScrollArea(parent), mode_(mo
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     content_ = new QWidget;
     content_->setObjectName("xmsg_content");
-    auto* outer = new QVBoxLayout(content_);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    column_ = new QVBoxLayout;
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(mode == kChatMode ? 6 : 0);
-    cells_ = new QGridLayout;
-    cells_->setContentsMargins(6, 6, 6, 6);
-    cells_->setSpacing(6);
-    cells_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    outer->addLayout(column_);
-    outer->addLayout(cells_);
-    outer->addStretch(1);
+    if (mode == kChatMode) {
+        auto* outer = new QVBoxLayout(content_);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->setSpacing(0);
+        column_ = new QVBoxLayout;
+        column_->setContentsMargins(0, 0, 0, 0);
+        column_->setSpacing(6);
+        cells_ = new QGridLayout;
+        cells_->setContentsMargins(6, 6, 6, 6);
+        cells_->setSpacing(6);
+        cells_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        outer->addLayout(column_);
+        outer->addLayout(cells_);
+        outer->addStretch(1);
+    }
     setWidget(content_);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { BuildVisibleRows(); });
+    if (mode == kListMode)
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowVisibleRows(); });
 }
 
 void CXMsgList::Clear() {
     selected_ = -1;
-    for (QWidget* row : rows_) {
-        row->hide();
-        row->deleteLater();
+    for (ShownRow& row : rows_) {
+        row.widget->hide();
+        row.widget->deleteLater();
     }
     rows_.clear();
-    contents_.clear();
     records_.clear();
+    rowHeight_ = 0;
+    content_->setMinimumHeight(0);
     verticalScrollBar()->setValue(0);
 }
 
@@ -81,87 +88,143 @@ void CXMsgList::SetRows(int category, std::vector<BaseItem*> rows) {
     Clear();
     category_ = category;
     records_ = std::move(rows);
-    contents_.reserve(std::min<size_t>(records_.size(), 256));
-    columns_ = grid_ ? GridColumns() : 1;
-    BuildVisibleRows();
-    if (mode_ == kListMode && !records_.empty()) Select(0);
+    if (mode_ == kListMode) {
+        ShowVisibleRows();
+        if (!records_.empty()) Select(0);
+    } else {
+        BuildPage();
+    }
 }
+
+int CXMsgList::BuiltCount() const { return static_cast<int>(rows_.size()); }
 
 BaseItem* CXMsgList::Record(int index) const {
     return index >= 0 && index < Count() ? records_[static_cast<size_t>(index)] : nullptr;
 }
 
-ui::Controls CXMsgList::Row(int index) {
-    if (index < 0 || index >= Count()) return ui::Controls();
-    BuildRows(index + 1);
-    return ui::Controls(rows_[static_cast<size_t>(index)]);
+RowContent CXMsgList::ContentOf(int index) const {
+    const BaseItem& record = *records_[static_cast<size_t>(index)];
+    return mode_ == kListMode ? PartnerRowContent(category_, record) : ItemRowContent(category_, record);
 }
 
-const RowContent* CXMsgList::Content(int index) const {
-    return index >= 0 && index < BuiltCount() ? &contents_[static_cast<size_t>(index)] : nullptr;
+QWidget* CXMsgList::MakeRowWidget(const std::string& layout) {
+    QWidget* widget = ui::LoadLayout(layout, content_);
+    if (!widget) widget = new QWidget(content_);  // a missing layout leaves an empty row, not a hole
+    widget->installEventFilter(this);
+    ui::ConnectControls(widget, this);
+    return widget;
 }
 
-void CXMsgList::BuildVisibleRows() {
-    if (rows_.size() >= records_.size()) return;
-    // Rows come in chunks until the content reaches one screen below the view.
-    const int wanted = verticalScrollBar()->value() + 2 * std::max(viewport()->height(), 200);
-    while (rows_.size() < records_.size()) {
-        content_->layout()->activate();
-        if (BuiltCount() > 0 && content_->sizeHint().height() >= wanted) break;
-        BuildRows(BuiltCount() + kRowChunk);
+void CXMsgList::Fill(ShownRow& row, int index) {
+    row.index = index;
+    row.content = ContentOf(index);
+    row.widget->setProperty(kRowIndex, index);
+    const ui::Controls controls(row.widget);
+    for (const auto& [control, text] : row.content.texts) controls.SetText(control, text);
+    controls.SetChecked("selectitem", records_[static_cast<size_t>(index)]->selected != 0);
+    controls.SetVisible("selectitem", checks_);
+    row.widget->setProperty("outgoing", row.content.outgoing);
+    MarkDeleted(row.widget, row.content.deleted);
+    const bool selected = index == selected_;
+    if (row.widget->property("selected").toBool() != selected) {
+        row.widget->setProperty("selected", selected);
+        Repolish(row.widget);
     }
 }
 
-void CXMsgList::BuildRows(int upTo) {
-    upTo = std::min(upTo, Count());
-    if (BuiltCount() >= upTo) return;
+CXMsgList::ShownRow* CXMsgList::Shown(int index) {
+    for (ShownRow& row : rows_)
+        if (row.index == index) return &row;
+    return nullptr;
+}
+
+const CXMsgList::ShownRow* CXMsgList::Shown(int index) const {
+    return const_cast<CXMsgList*>(this)->Shown(index);
+}
+
+void CXMsgList::ShowVisibleRows() {
+    if (records_.empty()) return;
+    if (rowHeight_ == 0) {
+        // The first row tells the height of them all.
+        rows_.push_back({MakeRowWidget(ContentOf(0).layout), -1, {}});
+        rowHeight_ = std::max(1, rows_.back().widget->sizeHint().height());
+        content_->setMinimumHeight(rowHeight_ * Count());
+    }
+    const int top = verticalScrollBar()->value();
+    const int height = std::max(viewport()->height(), rowHeight_);
+    const int first = std::max(0, top / rowHeight_ - kSpareRows);
+    const int last = std::min(Count() - 1, (top + height) / rowHeight_ + kSpareRows);
+    for (ShownRow& row : rows_)
+        if (row.index < first || row.index > last) row.index = -1;
+    const int width = viewport()->width();
+    for (int index = first; index <= last; ++index) {
+        ShownRow* row = Shown(index);
+        if (!row) {
+            const auto free = std::find_if(rows_.begin(), rows_.end(), [](const ShownRow& r) { return r.index < 0; });
+            if (free != rows_.end()) {
+                row = &*free;
+            } else {
+                rows_.push_back({MakeRowWidget(ContentOf(index).layout), -1, {}});
+                row = &rows_.back();
+            }
+            Fill(*row, index);
+        }
+        row->widget->setGeometry(0, index * rowHeight_, width, rowHeight_);
+        row->widget->show();
+    }
+    for (ShownRow& row : rows_)
+        if (row.index < 0) row.widget->hide();
+}
+
+void CXMsgList::BuildPage() {
+    columns_ = grid_ ? GridColumns() : 1;
     setUpdatesEnabled(false);
-    while (BuiltCount() < upTo) {
-        QWidget* row = BuildRow(BuiltCount());
-        rows_.push_back(row);
-        PlaceRow(row, BuiltCount() - 1);
+    rows_.reserve(records_.size());
+    for (int index = 0; index < Count(); ++index) {
+        rows_.push_back({MakeRowWidget(ContentOf(index).layout), -1, {}});
+        Fill(rows_.back(), index);
+        PlaceCell(rows_.back().widget, index);
     }
     setUpdatesEnabled(true);
 }
 
-QWidget* CXMsgList::BuildRow(int index) {
-    const BaseItem& record = *records_[static_cast<size_t>(index)];
-    contents_.push_back(mode_ == kListMode ? PartnerRowContent(category_, record) : ItemRowContent(category_, record));
-    const RowContent& content = contents_.back();
-    QWidget* row = ui::LoadLayout(content.layout, content_);
-    if (!row) row = new QWidget(content_);  // a missing layout leaves an empty row, not a hole in the indexes
-    row->setProperty(kRowIndex, index);
-    ui::Controls controls(row);
-    for (const auto& [control, text] : content.texts) controls.SetText(control, text);
-    controls.SetChecked("selectitem", record.selected != 0);
-    if (!checks_) controls.SetVisible("selectitem", false);
-    if (content.deleted) MarkDeleted(row);
-    if (content.outgoing) row->setProperty("outgoing", true);
-    row->installEventFilter(this);
-    ui::ConnectControls(row, this);
-    return row;
-}
-
-void CXMsgList::PlaceRow(QWidget* row, int index) {
-    if (grid_) {
+void CXMsgList::PlaceCell(QWidget* row, int index) {
+    if (grid_)
         cells_->addWidget(row, index / columns_, index % columns_);
-    } else {
+    else
         column_->addWidget(row);
-    }
     row->show();
 }
 
 int CXMsgList::GridColumns() const { return std::max(1, viewport()->width() / kGridCellWidth); }
 
+ui::Controls CXMsgList::Row(int index) {
+    if (index < 0 || index >= Count()) return ui::Controls();
+    if (mode_ == kListMode && !Shown(index)) {
+        verticalScrollBar()->setValue(index * rowHeight_);
+        ShowVisibleRows();
+    }
+    const ShownRow* row = Shown(index);
+    return ui::Controls(row ? row->widget : nullptr);
+}
+
+const RowContent* CXMsgList::Content(int index) const {
+    const ShownRow* row = Shown(index);
+    return row ? &row->content : nullptr;
+}
+
 void CXMsgList::Select(int index, bool notify) {
     if (index < 0 || index >= Count()) return;
-    BuildRows(index + 1);
     if (selected_ != index) {
         MarkSelected(selected_, false);
         selected_ = index;
         MarkSelected(selected_, true);
     }
-    ensureWidgetVisible(rows_[static_cast<size_t>(index)], 0, 0);
+    if (mode_ == kListMode) {
+        const int top = index * rowHeight_;
+        ensureVisible(0, top + rowHeight_ / 2, 0, rowHeight_ / 2 + 1);
+        ShowVisibleRows();
+    }
     if (notify && handler_) {
         ui::Notify selectNotify;
         selectNotify.type = ui::kItemSelect;
@@ -173,16 +236,16 @@ void CXMsgList::Select(int index, bool notify) {
 }
 
 void CXMsgList::MarkSelected(int index, bool selected) {
-    if (index < 0 || index >= BuiltCount()) return;
-    QWidget* row = rows_[static_cast<size_t>(index)];
-    row->setProperty("selected", selected);
-    Repolish(row);
+    if (ShownRow* row = Shown(index)) {
+        row->widget->setProperty("selected", selected);
+        Repolish(row->widget);
+    }
 }
 
 void CXMsgList::RefreshChecks() {
-    for (int i = 0; i < BuiltCount(); ++i) {
-        ui::Controls(rows_[static_cast<size_t>(i)]).SetChecked("selectitem", records_[static_cast<size_t>(i)]->selected != 0);
-    }
+    for (const ShownRow& row : rows_)
+        if (row.index >= 0)
+            ui::Controls(row.widget).SetChecked("selectitem", records_[static_cast<size_t>(row.index)]->selected != 0);
 }
 
 bool CXMsgList::eventFilter(QObject* watched, QEvent* event) {
@@ -195,18 +258,19 @@ bool CXMsgList::eventFilter(QObject* watched, QEvent* event) {
 
 void CXMsgList::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
-    if (grid_ && GridColumns() != columns_ && !rows_.empty()) {
+    if (mode_ == kListMode) {
+        ShowVisibleRows();
+    } else if (grid_ && GridColumns() != columns_ && !rows_.empty()) {
         columns_ = GridColumns();
-        for (QWidget* row : rows_) cells_->removeWidget(row);
-        for (int i = 0; i < BuiltCount(); ++i) PlaceRow(rows_[static_cast<size_t>(i)], i);
+        for (const ShownRow& row : rows_) cells_->removeWidget(row.widget);
+        for (const ShownRow& row : rows_) PlaceCell(row.widget, row.index);
     }
-    BuildVisibleRows();
 }
 
 void CXMsgList::OnNotify(const ui::Notify& notify) {
     ui::Notify forwarded = notify;
     forwarded.row = RowOf(notify.control);
-    if (forwarded.row < 0) return;
+    if (forwarded.row < 0 || forwarded.row >= Count()) return;
     // The tick belongs to the record, so it outlives the row widget.
     if (notify.type == ui::kSelectChanged && notify.name == "selectitem")
         records_[static_cast<size_t>(forwarded.row)]->selected = notify.index == 1 ? 1 : 0;

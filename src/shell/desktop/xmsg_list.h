@@ -1,8 +1,11 @@
 // The two lists of the data view. In list mode (partners, left) a click
 // selects a row; in chat mode (items, right) rows are bubbles, cards or, as a
-// grid, photo cells. Rows are built from the row layouts of their category,
-// and only as they come into view: a list of 20,000 partners builds the rows
-// of its first screens and more as it is scrolled.
+// grid, photo cells. Rows are built from the row layouts of their category.
+//
+// A partner list may hold tens of thousands of rows of one height, so list
+// mode keeps only the row widgets in view and fills them anew as the list
+// scrolls. Chat mode shows one page of the pager at a time and builds that
+// page's rows, whose heights differ with their texts.
 #pragma once
 
 #include <string>
@@ -40,30 +43,42 @@ public:
     void Clear();
 
     int Count() const { return static_cast<int>(records_.size()); }
-    // Rows whose widgets exist so far.
-    int BuiltCount() const { return static_cast<int>(rows_.size()); }
+    // Row widgets made so far.
+    int BuiltCount() const;
     BaseItem* Record(int index) const;
-    // The row's controls; builds the rows up to it first.
+    // The row's controls; a row of a long list is scrolled into view first.
     ui::Controls Row(int index);
+    // What the row shows; null for a row not on screen.
     const RowContent* Content(int index) const;
 
     int SelectedIndex() const { return selected_; }
     // Makes `index` the current row and scrolls it into view.
     void Select(int index, bool notify = true);
-    // Sets the check boxes of built rows from their records' ticks.
+    // Sets the tick boxes of the rows on screen from their records.
     void RefreshChecks();
-    // Builds rows until the built ones fill the view and one screen more.
-    void BuildVisibleRows();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct ShownRow {
+        QWidget* widget = nullptr;
+        int index = -1;  // -1: free for another row
+        RowContent content;
+    };
+
     void OnNotify(const ui::Notify& notify) override;
-    void BuildRows(int upTo);
-    QWidget* BuildRow(int index);
-    void PlaceRow(QWidget* row, int index);
+    RowContent ContentOf(int index) const;
+    QWidget* MakeRowWidget(const std::string& layout);
+    void Fill(ShownRow& row, int index);
+    ShownRow* Shown(int index);
+    const ShownRow* Shown(int index) const;
+    // List mode: binds row widgets to the rows inside the view.
+    void ShowVisibleRows();
+    // Chat mode: builds every row of the page.
+    void BuildPage();
+    void PlaceCell(QWidget* row, int index);
     void MarkSelected(int index, bool selected);
     int GridColumns() const;
 
@@ -73,11 +88,11 @@ private:
     int category_ = -1;
     ui::NotifyHandler* handler_ = nullptr;
     QWidget* content_ = nullptr;
-    QVBoxLayout* column_ = nullptr;
-    QGridLayout* cells_ = nullptr;
+    QVBoxLayout* column_ = nullptr;  // chat mode
+    QGridLayout* cells_ = nullptr;   // chat mode as a grid
     int columns_ = 1;
+    int rowHeight_ = 0;              // list mode: every row's height
     std::vector<BaseItem*> records_;
-    std::vector<QWidget*> rows_;
-    std::vector<RowContent> contents_;
+    std::vector<ShownRow> rows_;
     int selected_ = -1;
 };

@@ -1,0 +1,317 @@
+// The data view with real widgets: filters and show modes, search in Chinese
+// and English, the letter index, the pager's bounds, ticks and their counter,
+// deleted rows, links, browser rows, details window and account chooser.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+
+#include "analysis/account_store.h"
+#include "conversation_records.h"
+#include "desktop/support/desktop_fixture.h"
+#include "desktop/support/window_driver.h"
+#include "extract/product_language.h"
+#include "extract/system/address_book_person.h"
+#include "model/category_id.h"
+#include "platform/text_codec.h"
+#include "shell/desktop/history_rec_ui.h"
+#include "shell/desktop/xmsg_list.h"
+#include "shell/language_text.h"
+#include "shell/ui/ui_list.h"
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
+using namespace testing_ui;
+
+namespace {
+
+class DataViewTest : public testing::Test {
+protected:
+    void SetUp() override {
+        UseProductLanguage("CN");
+        window_ = std::make_unique<QWidget>();
+        window_->resize(1100, 720);
+        view_ = new CHistoryRecUI(window_.get());
+        view_->resize(window_->size());
+        window_->show();
+    }
+
+    // Messages: two with deleted items, one all live, one of 121 messages.
+    void ShowConversations() {
+        chats_.Add(L"张伟", {{L"明天见", 100}, {L"see you tomorrow", 300, false, true}});
+        chats_.Add(L"Anna", {{L"deleted dinner plan", 50, true}, {L"hello there", 500}, {L"晚饭吃什么", 400, false, true}});
+        chats_.Add(L"李娜", {{L"旧消息", 200, true}});
+        std::vector<MessageSpec> many;
+        for (int i = 0; i < 121; ++i) many.push_back({L"note " + std::to_wstring(i), 1000.0 + i});
+        chats_.Add(L"Long talk", many);
+        view_->ShowRecords(kCategoryMessages, chats_.list);
+    }
+
+    std::vector<std::wstring> Partners() const {
+        std::vector<std::wstring> names;
+        CXMsgList* list = view_->Partners();
+        for (int i = 0; i < list->Count(); ++i) names.push_back(list->Row(i).Text("IText_id_sms"));
+        return names;
+    }
+
+    void ChooseShowMode(int mode) {
+        auto* selector = view_->Ctl().FindAs<QComboBox>("btn_ShowType");
+        ASSERT_NE(selector, nullptr);
+        selector->setCurrentIndex(mode);
+        emit selector->activated(mode);
+    }
+
+    void Search(const QString& text) { view_->Ctl().FindAs<QLineEdit>("edit_search")->setText(text); }
+
+    int SelectPartner(const std::wstring& name) {
+        const std::vector<std::wstring> names = Partners();
+        const auto found = std::find(names.begin(), names.end(), name);
+        if (found == names.end()) return -1;
+        view_->Partners()->Select(static_cast<int>(found - names.begin()));
+        return static_cast<int>(found - names.begin());
+    }
+
+    std::wstring Text(const char* control) const { return view_->Ctl().Text(control); }
+    bool Enabled(const char* control) const { return view_->Ctl().Find(control)->isEnabled(); }
+
+    DesktopSession session_;
+    Conversations chats_;
+    std::unique_ptr<QWidget> window_;
+    CHistoryRecUI* view_ = nullptr;
+};
+
+TEST_F(DataViewTest, ShowModesAndSearchCombine) {
+    ShowConversations();
+    struct Case {
+        int showMode;
+        QString search;
+        std::vector<std::wstring> partners;
+    } cases[] = {
+        {0, "", {L"张伟", L"Anna", L"李娜", L"Long talk"}},
+        {1, "", {L"Anna", L"李娜"}},
+        {2, "", {L"张伟", L"Long talk"}},
+        {0, "dinner", {L"Anna"}},        // English, in an item
+        {0, "晚饭", {L"Anna"}},          // Chinese, in an item
+        {0, "李", {L"李娜"}},            // Chinese, in the name
+        {2, "dinner", {}},               // Anna has deleted items
+        {1, "消息", {L"李娜"}},
+    };
+    for (const Case& c : cases) {
+        ChooseShowMode(c.showMode);
+        Search(c.search);
+        EXPECT_EQ(Partners(), c.partners) << c.showMode << " " << c.search.toStdString();
+    }
+    // The items of a found conversation are those that match.
+    ChooseShowMode(0);
+    Search("dinner");
+    EXPECT_EQ(view_->Items()->Count(), 1);
+    EXPECT_EQ(view_->Items()->Row(0).Text("rhEdit_msg_sms"), L"deleted dinner plan");
+}
+
+TEST_F(DataViewTest, SearchWithoutMatchEmptiesBothListsAndThePager) {
+    ShowConversations();
+    Search("no such words");
+    EXPECT_EQ(view_->Partners()->Count(), 0);
+    EXPECT_EQ(view_->Items()->Count(), 0);
+    EXPECT_EQ(Text("totaltext"), LanguageText(L"Page"));
+    EXPECT_FALSE(Enabled("edit_page"));
+    EXPECT_FALSE(Enabled("btn_nextpage"));
+    // The search button does the same from the box's text and keeps "all" chosen.
+    Search("");
+    view_->Ctl().FindAs<QLineEdit>("edit_search")->setText("hello");
+    ASSERT_TRUE(Click(view_, "btn_search"));
+    EXPECT_EQ(Partners(), std::vector<std::wstring>{L"Anna"});
+}
+
+TEST_F(DataViewTest, PagerKeepsWithinTheConversation) {
+    ShowConversations();
+    ASSERT_GE(SelectPartner(L"Long talk"), 0);
+    EXPECT_EQ(view_->Items()->Count(), 60);
+    EXPECT_EQ(Text("totaltext"), L"1/3" + LanguageText(L"Page"));
+    EXPECT_FALSE(Enabled("btn_backpage"));
+
+    ASSERT_TRUE(Click(view_, "btn_endpage"));
+    EXPECT_EQ(Text("totaltext"), L"3/3" + LanguageText(L"Page"));
+    EXPECT_EQ(view_->Items()->Count(), 1);
+    EXPECT_FALSE(Enabled("btn_nextpage"));
+    EXPECT_FALSE(Click(view_, "btn_nextpage"));
+
+    struct Typed {
+        QString text;
+        std::wstring shown;
+    } typed[] = {{"0", L"1/3"}, {"2", L"2/3"}, {"99", L"3/3"}, {"x", L"1/3"}};
+    for (const Typed& t : typed) {
+        view_->Ctl().FindAs<QLineEdit>("edit_page")->setText(t.text);
+        ASSERT_TRUE(Click(view_, "btn_gotopage"));
+        EXPECT_EQ(Text("totaltext"), t.shown + LanguageText(L"Page")) << t.text.toStdString();
+    }
+    ASSERT_TRUE(Click(view_, "btn_nextpage"));
+    EXPECT_EQ(view_->Items()->Row(0).Text("rhEdit_msg_sms"), L"note 60");
+}
+
+TEST_F(DataViewTest, TicksCountIntoTheCounterAndSelectAll) {
+    QLabel counter;
+    view_->SetSelectionCounter(&counter);
+    ShowConversations();
+    view_->Partners()->Row(1).FindAs<QCheckBox>("selectitem")->setChecked(true);
+    EXPECT_EQ(view_->SelectedCount(), 1);
+    EXPECT_EQ(counter.text().toStdWString(), L"已选 1 条，共 4 条");
+
+    view_->Ctl().FindAs<QCheckBox>("selectall")->setChecked(true);
+    EXPECT_EQ(view_->SelectedCount(), 4);
+    EXPECT_TRUE(view_->Partners()->Row(3).FindAs<QCheckBox>("selectitem")->isChecked());
+    EXPECT_EQ(counter.text().toStdWString(), L"已选 4 条，共 4 条");
+
+    // Ticks belong to the records: a new search keeps them.
+    Search("李");
+    EXPECT_TRUE(view_->Partners()->Row(0).FindAs<QCheckBox>("selectitem")->isChecked());
+    view_->Partners()->Row(0).FindAs<QCheckBox>("selectitem")->setChecked(false);
+    EXPECT_EQ(view_->SelectedCount(), 3);
+    // Items of a conversation exported as a whole carry no tick box.
+    EXPECT_FALSE(view_->Items()->Row(0).Find("selectitem")->isVisibleTo(view_->Items()));
+}
+
+TEST_F(DataViewTest, DeletedRowsAndBubbleSides) {
+    ShowConversations();
+    ASSERT_GE(SelectPartner(L"Anna"), 0);
+    // Deleted items first, then the live ones in reading order.
+    const ui::Controls deleted = view_->Items()->Row(0);
+    EXPECT_TRUE(deleted.Root()->property("deleted").toBool());
+    EXPECT_EQ(deleted.FindAs<QLabel>("labUserName_sms")->palette().color(QPalette::WindowText), QColor(0xD9, 0x2D, 0x20));
+    const ui::Controls sent = view_->Items()->Row(2);
+    EXPECT_EQ(sent.Root()->objectName(), "Item_Sms_chatR");
+    EXPECT_FALSE(sent.Root()->property("deleted").toBool());
+    EXPECT_NE(sent.FindAs<QLabel>("rhEdit_msg_sms")->palette().color(QPalette::WindowText), QColor(0xD9, 0x2D, 0x20));
+    EXPECT_EQ(view_->Partners()->Row(1).Text("IText_count"), L"[3(1)]");
+}
+
+TEST_F(DataViewTest, LetterIndexCountsAndFiltersContacts) {
+    std::vector<std::unique_ptr<DBITEM_AdrBFriend>> people;
+    ItemList list;
+    for (const wchar_t* name : {L"王芳", L"吴磊", L"李雷", L"Wendy", L"周杰"}) {
+        people.push_back(std::make_unique<DBITEM_AdrBFriend>());
+        people.back()->DisplayName = name;
+        list.push_back(people.back().get());
+    }
+    view_->ShowRecords(kCategoryContacts, list);
+    EXPECT_TRUE(view_->Ctl().Find("pyindex")->isVisibleTo(view_));
+    EXPECT_EQ(view_->LetterCounts()['w' - 'a'], 3);
+    EXPECT_FALSE(Enabled("btn_PY0"));  // nobody under A
+    ASSERT_TRUE(Click(view_, "btn_PY22"));  // W
+    EXPECT_EQ(view_->Partners()->Count(), 3);
+    EXPECT_EQ(view_->Partners()->Row(2).Text("IText_id_addr"), L"Wendy");
+    // The card of the first listed person is on the right.
+    EXPECT_EQ(view_->Items()->Row(0).Text("IText_id"), L"王芳");
+    ASSERT_TRUE(Click(view_, "btn_PY"));
+    EXPECT_EQ(view_->Partners()->Count(), 5);
+}
+
+TEST_F(DataViewTest, SortSelectorListsAndSorts) {
+    ShowConversations();
+    auto* sort = view_->Ctl().FindAs<QComboBox>("btn_ShowSort");
+    EXPECT_EQ(sort->count(), 5);  // messages: no count sorts
+    sort->setCurrentIndex(2);      // name ascending
+    emit sort->activated(2);
+    EXPECT_EQ(Partners(), (std::vector<std::wstring>{L"Anna", L"李娜", L"Long talk", L"张伟"}));
+}
+
+TEST_F(DataViewTest, LongListsBuildRowsAsTheyScroll) {
+    std::vector<MessageSpec> one = {{L"hi", 1}};
+    for (int i = 0; i < 3000; ++i) chats_.Add(L"partner " + std::to_wstring(i), one);
+    view_->ShowRecords(kCategoryMessages, chats_.list);
+    CXMsgList* list = view_->Partners();
+    EXPECT_EQ(list->Count(), 3000);
+    QCoreApplication::processEvents();
+    const int onScreen = list->BuiltCount();
+    EXPECT_LT(onScreen, 60);
+    // Scrolling fills the same row widgets with other partners.
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    EXPECT_EQ(list->BuiltCount(), onScreen);
+    EXPECT_EQ(list->Row(2999).Text("IText_id_sms"), L"partner 2999");
+    ASSERT_TRUE(list->Row(2999).Root()->isVisible());
+    // Selecting a far row brings it into view and shows its items.
+    list->Select(1500);
+    EXPECT_EQ(list->Row(1500).Text("IText_id_sms"), L"partner 1500");
+    EXPECT_TRUE(list->Row(1500).Root()->property("selected").toBool());
+    EXPECT_EQ(view_->Items()->Count(), 1);
+}
+
+TEST_F(DataViewTest, AttachmentLinkOpensACopyOutsideTheBackup) {
+    TempFolder backup;
+    const std::string file = backup.Sub("IMG_0001.JPG");
+    {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fputs("jpeg", out);
+        std::fclose(out);
+    }
+    const std::wstring name = L"IMG_0001.JPG";
+    const std::wstring path = platform::Utf8ToWide(file);
+    FriendItem partner;
+    partner.name = L"Chat";
+    BaseItem attachment;
+    attachment.title = &name;
+    attachment.subtitle = &path;
+    partner.items.push_back(&attachment);
+    ItemList list{&partner};
+    view_->ShowRecords(kCategoryMessageAttachments, list);
+    auto* link = view_->Items()->Row(0).FindAs<QLabel>("IText_id");
+    ASSERT_NE(link, nullptr);
+    emit link->linkActivated("IMG_0001.JPG");
+    ASSERT_TRUE(WaitUntil([&] { return !session_.OpenedByFileManager().empty(); }));
+    const fs::path opened = session_.OpenedByFileManager().front();
+    EXPECT_EQ(opened.filename(), "IMG_0001.JPG");
+    EXPECT_NE(opened.parent_path(), fs::path(backup.path()));
+    EXPECT_EQ(fs::directory_iterator(backup.path())->path(), fs::path(file));  // nothing written beside it
+}
+
+TEST_F(DataViewTest, BrowserRowCopiesItsAddress) {
+    const std::wstring title = L"Example";
+    const std::wstring url = L"https://example.com/a?b=1";
+    FriendItem row;
+    row.name = title;
+    row.subtitle = &url;
+    row.kind = kSafariHistoryRow;
+    ItemList list{&row};
+    view_->ShowRecords(kCategorySafari, list);
+    std::wstring notice;
+    WhenWindowShows("UINewdownWnd", [&](QWidget* box) {
+        notice = ui::Controls(box).Text("msessage");
+        Click(box, "confirm");
+    });
+    ASSERT_TRUE(Click(view_->Partners()->Row(0).Root(), "copyurl"));
+    EXPECT_EQ(QApplication::clipboard()->text().toStdWString(), url);
+    EXPECT_EQ(notice, LanguageText(L"LinkCopyed"));
+}
+
+TEST_F(DataViewTest, AccountChooserListsAccountsAndNeedsAChoice) {
+    QWidget frame;
+    auto* list = new QListWidget(&frame);
+    list->setObjectName("Localuser_list");
+    auto* header = new QLabel(&frame);
+    header->setObjectName("User_select");
+    CHistoryRecUI* view = new CHistoryRecUI(&frame);
+    std::vector<ChatAccount> accounts = {{L"小明", L"12345", "k1"}, {L"Tom", L"67890", "k2"}};
+    view->FillAccountChooser(kCategoryQqChat, accounts);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(ui::List(list).Row(1).Text("item_Nickname"), L"Tom");
+    EXPECT_EQ(header->text().toStdWString(), LanguageText(L"SelectQQUser"));
+    list->setCurrentRow(-1);
+    ui::Notify click;
+    click.type = ui::kClick;
+    click.name = "btn_viewRec";
+    view->OnNotify(click);  // nothing chosen: nothing happens
+    EXPECT_EQ(view->Partners()->Count(), 0);
+}
+
+}  // namespace
