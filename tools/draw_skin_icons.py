@@ -813,6 +813,58 @@ def empty_picture():
 
 
 # --------------------------------------------------------------------------
+# Rows of the data view: the avatar's glyph (the style sheet draws the grey
+# circle behind it) and the stand-ins of files that have no thumbnail
+# (80 x 80), on a light tile so that they read as pictures in a grid.
+
+PLACEHOLDER_TILE = "#F1F4F9"
+PLACEHOLDER_GLYPH = "#8A96A8"
+
+
+def avatar_glyph():
+    def draw(c):
+        c.paint(person(18, 8.5, 21) & Circle(18, 18, 17.5), "#B3BCC9")
+    return 36, 36, draw
+
+
+def placeholder(glyph):
+    def draw(c):
+        c.paint(RoundRect(4, 4, 76, 76, 12), PLACEHOLDER_TILE)
+        c.paint(RoundRect(4, 4, 76, 76, 12) - RoundRect(5, 5, 75, 75, 11), "#E3E8EF")
+        glyph(c)
+    return 80, 80, draw
+
+
+def glyph_movie(c):
+    body = RoundRect(18, 24, 52, 56, 5)
+    lens = Polygon([(54, 34.5), (64, 28.5), (64, 51.5), (54, 45.5)])
+    c.paint(body | lens, PLACEHOLDER_GLYPH)
+    c.paint(Polygon([(30.5, 32.5), (30.5, 47.5), (42.5, 40.0)]), PLACEHOLDER_TILE)
+
+
+def glyph_sound(c):
+    # A quaver beside a few bars of a level meter.
+    c.paint(Ellipse(29, 52, 7.0, 5.6), PLACEHOLDER_GLYPH)
+    c.paint(Rect(33.4, 22, 36.4, 52), PLACEHOLDER_GLYPH)
+    c.paint(Polygon([(33.4, 20), (46, 25.5), (46, 32.5), (33.4, 27.5)]), PLACEHOLDER_GLYPH)
+    for x, top in ((52, 36), (58, 28), (64, 40)):
+        c.paint(Capsule(x, top, x, 56 - (top - 28) * 0.3, 3.4), PLACEHOLDER_GLYPH, 0.8)
+
+
+def glyph_attach(c):
+    c.paint(paper_clip(40, 40, 58), PLACEHOLDER_GLYPH)
+
+
+def glyph_document(c):
+    page = Polygon([(24, 16), (47, 16), (58, 27), (58, 64), (24, 64)])
+    c.paint(page, WHITE)
+    c.paint(page - Polygon([(26, 18), (46.2, 18), (56, 27.8), (56, 62), (26, 62)]), PLACEHOLDER_GLYPH)
+    c.paint(Polygon([(46, 16), (58, 28), (46, 28)]), PLACEHOLDER_GLYPH)
+    for y, x1 in ((36, 50), (43, 50), (50, 50), (57, 42)):
+        c.paint(Capsule(31, y, x1, y, 2.6), PLACEHOLDER_GLYPH)
+
+
+# --------------------------------------------------------------------------
 
 def pictures():
     out = {}
@@ -849,6 +901,11 @@ def pictures():
     out["logo"] = logo_picture()
     out["warning"] = warning_picture()
     out["empty"] = empty_picture()
+    out["avatar"] = avatar_glyph()
+    out["movietype"] = placeholder(glyph_movie)
+    out["soundType"] = placeholder(glyph_sound)
+    out["attach"] = placeholder(glyph_attach)
+    out["document"] = placeholder(glyph_document)
     return out
 
 
