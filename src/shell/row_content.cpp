@@ -183,8 +183,10 @@ RowContent PartnerRowContent(int category, const BaseItem& record) {
         row.texts = {{"IText_id", name}, {"IText_lastmsg_memo", TextOf(record.subtitle)}, {"IText_time_l_memo", time}};
     } else {
         row.layout = "item_friend.xml";
+        // File categories keep paths in their items: no last text to show.
+        const bool files = category >= kCategoryPhotos;
         row.texts = {{"IText_id", name},
-                     {"IText_lastmsg", partner ? LastItemText(*partner) : TextOf(record.subtitle)},
+                     {"IText_lastmsg", files ? std::wstring() : partner ? LastItemText(*partner) : TextOf(record.subtitle)},
                      {"IText_time", time},
                      {"IText_count", count}};
     }

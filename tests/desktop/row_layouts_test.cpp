@@ -135,7 +135,9 @@ TEST(RowLayouts, LoadWithTheirControlsAndFitTheirList) {
             ASSERT_NE(widget, nullptr);
             EXPECT_STREQ(widget->metaObject()->className(), control.className);
             EXPECT_EQ(widget->isHidden(), control.hidden);
-            if (auto* check = qobject_cast<QCheckBox*>(widget)) EXPECT_TRUE(check->text().isEmpty());
+            if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+                EXPECT_TRUE(check->text().isEmpty());
+            }
             if (QString(control.name).startsWith("rhEdit_msg")) {
                 auto* label = qobject_cast<QLabel*>(widget);
                 ASSERT_NE(label, nullptr);

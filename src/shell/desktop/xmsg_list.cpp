@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
+#include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextDocument>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
+#include "shell/desktop/photo_thumbnail.h"
 #include "shell/ui/ui_skin.h"
 
 namespace {
@@ -120,9 +127,14 @@ void CXMsgList::Fill(ShownRow& row, int index) {
     row.content = ContentOf(index);
     row.widget->setProperty(kRowIndex, index);
     const ui::Controls controls(row.widget);
-    for (const auto& [control, text] : row.content.texts) controls.SetText(control, text);
+    for (const auto& [control, text] : row.content.texts) {
+        controls.SetText(control, text);
+        if (mode_ == kChatMode && control.compare(0, 10, "rhEdit_msg") == 0) WidenBubble(controls.FindAs<QLabel>(control));
+    }
     controls.SetChecked("selectitem", records_[static_cast<size_t>(index)]->selected != 0);
     controls.SetVisible("selectitem", checks_);
+    // The picture area takes room only for a row with a picture.
+    controls.SetVisible("picLayout", false);
     row.widget->setProperty("outgoing", row.content.outgoing);
     MarkDeleted(row.widget, row.content.deleted);
     const bool selected = index == selected_;
@@ -130,6 +142,17 @@ void CXMsgList::Fill(ShownRow& row, int index) {
         row.widget->setProperty("selected", selected);
         Repolish(row.widget);
     }
+}
+
+// A word-wrapped label asks for a narrow, tall box; a bubble should rather
+// be as wide as its text, up to most of the list's width.
+void CXMsgList::WidenBubble(QLabel* label) const {
+    if (!label) return;
+    QTextDocument document;
+    document.setDefaultFont(label->font());
+    document.setHtml(label->text());
+    const int widest = viewport()->width() * 3 / 5;
+    label->setMinimumWidth(std::min(static_cast<int>(document.idealWidth()) + 2, std::max(widest, 120)));
 }
 
 CXMsgList::ShownRow* CXMsgList::Shown(int index) {
@@ -176,6 +199,26 @@ void CXMsgList::ShowVisibleRows() {
         if (row.index < 0) row.widget->hide();
 }
 
+void CXMsgList::ShowThumbnail(QWidget* row, const std::string& file) {
+    auto* image = ui::Controls(row).FindAs<QAbstractButton>("image");
+    if (!image || file.empty()) return;
+    // Decoding a camera picture takes a while: a worker makes the thumbnail
+    // and the row shows it when it is ready, if the row still exists.
+    QPointer<QAbstractButton> target(image);
+    QThreadPool::globalInstance()->start([target, file] {
+        const Thumbnail thumbnail = MakeThumbnail(file);
+        if (!thumbnail.valid()) return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [target, thumbnail] {
+                if (!target) return;
+                target->setIcon(QIcon(ThumbnailPixmap(thumbnail)));
+                target->setIconSize(QSize(kThumbnailSide, kThumbnailSide));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void CXMsgList::BuildPage() {
     columns_ = grid_ ? GridColumns() : 1;
     setUpdatesEnabled(false);
@@ -183,6 +226,7 @@ void CXMsgList::BuildPage() {
     for (int index = 0; index < Count(); ++index) {
         rows_.push_back({MakeRowWidget(ContentOf(index).layout), -1, {}});
         Fill(rows_.back(), index);
+        if (grid_) ShowThumbnail(rows_.back().widget, rows_.back().content.file);
         PlaceCell(rows_.back().widget, index);
     }
     setUpdatesEnabled(true);

@@ -19,6 +19,7 @@
 #include "shell/ui/ui_notify.h"
 
 class QGridLayout;
+class QLabel;
 class QVBoxLayout;
 
 class CXMsgList : public QScrollArea, private ui::NotifyHandler {
@@ -79,6 +80,8 @@ private:
     // Chat mode: builds every row of the page.
     void BuildPage();
     void PlaceCell(QWidget* row, int index);
+    void ShowThumbnail(QWidget* row, const std::string& file);
+    void WidenBubble(QLabel* label) const;
     void MarkSelected(int index, bool selected);
     int GridColumns() const;
 

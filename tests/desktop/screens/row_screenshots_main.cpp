@@ -1,0 +1,250 @@
+// tarvenix_row_screenshots OUT_FOLDER [--scale N] [--lang CN|EN]: shows sample
+// records of each row layout in the data view (messages, contacts, calls,
+// browser rows, notes, a photo grid, attachments, chat bubbles) and the two
+// preview rows, and writes a PNG of each into OUT_FOLDER for people to look
+// at. Nothing is compared; the program fails only when a picture cannot be
+// written.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "conversation_records.h"
+#include "desktop/support/desktop_fixture.h"
+#include "desktop/support/window_driver.h"
+#include "extract/system/address_book_person.h"
+#include "extract/system/call_history_record.h"
+#include "model/category_id.h"
+#include "platform/text_codec.h"
+#include "shell/app_config.h"
+#include "shell/desktop/history_rec_ui.h"
+#include "shell/desktop/preview_item.h"
+#include "shell/desktop/xmsg_list.h"
+#include "shell/partner_list_filter.h"
+#include "shell/ui/ui_skin.h"
+
+namespace fs = std::filesystem;
+using namespace testing_ui;
+
+namespace {
+
+// Records of the categories without an extractor yet: a title, a text and a
+// time, grouped under partners.
+struct Sample {
+    std::wstring title;
+    std::wstring text;
+    double time = 0;
+    bool deleted = false;
+};
+
+class SampleRecords {
+public:
+    FriendItem& Partner(const std::wstring& name, int kind = 0) {
+        partners_.push_back(std::make_unique<FriendItem>());
+        FriendItem& partner = *partners_.back();
+        partner.name = name;
+        partner.kind = kind;
+        list.push_back(&partner);
+        return partner;
+    }
+    BaseItem& Item(FriendItem& partner, const Sample& sample) {
+        texts_.push_back(std::make_unique<Sample>(sample));
+        items_.push_back(std::make_unique<BaseItem>());
+        BaseItem& item = *items_.back();
+        item.title = &texts_.back()->title;
+        item.subtitle = &texts_.back()->text;
+        item.time = sample.time;
+        item.deleted = sample.deleted ? 1 : 0;
+        item.conversation = &partner;
+        item.sender = &partner;
+        partner.AddItem(&item);
+        if (sample.deleted) ++partner.deletedCount;
+        return item;
+    }
+    // A record that is its own row (a note, a browser entry).
+    void Entry(FriendItem& partner, const std::wstring& address) {
+        texts_.push_back(std::make_unique<Sample>(Sample{partner.name, address}));
+        partner.subtitle = &texts_.back()->text;
+    }
+
+    ItemList list;
+
+private:
+    std::vector<std::unique_ptr<FriendItem>> partners_;
+    std::vector<std::unique_ptr<BaseItem>> items_;
+    std::vector<std::unique_ptr<Sample>> texts_;
+};
+
+constexpr double kDay = 1733011200;  // 2024-12-01
+
+bool Save(QWidget* widget, const std::string& path) {
+    Pump(200);  // lets layouts settle and thumbnails arrive before the grab
+    const bool saved = widget->grab().save(QString::fromStdString(path));
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", path.c_str());
+    return saved;
+}
+
+std::string WritePicture(const std::string& folder, const std::string& name, int width, int height, QColor colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), colour);
+    painter.setBrush(colour.lighter(160));
+    painter.drawEllipse(QPoint(width / 2, height / 2), width / 4, height / 4);
+    painter.end();
+    const std::string path = folder + "/" + name;
+    image.save(QString::fromStdString(path));
+    return path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tarvenix_row_screenshots OUT_FOLDER [--scale N] [--lang CN|EN]\n");
+        return 2;
+    }
+    std::string scale = "1", language = "CN";
+    for (int i = 2; i + 1 < argc; i += 2) {
+        if (std::string(argv[i]) == "--scale") scale = argv[i + 1];
+        if (std::string(argv[i]) == "--lang") language = argv[i + 1];
+    }
+    setenv("QT_SCALE_FACTOR", scale.c_str(), 1);
+    QApplication application(argc, argv);
+    ui::SetSkinFolder(TARVENIX_SKIN_DIR);
+    const std::string out = argv[1];
+    fs::create_directories(out);
+    DesktopSession session;
+    ProcessConfig().SwitchLanguage(language);
+    ui::ApplySkin(language);
+    const std::string prefix = out + "/rows-" + language + "-x" + scale + "-";
+    const std::string pictures = session.Sub("pictures");
+    fs::create_directories(pictures);
+
+    QWidget window;
+    window.resize(1100, 640);
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new CHistoryRecUI(&window);
+    layout->addWidget(view);
+    window.show();
+    bool ok = true;
+    auto shoot = [&](const char* name) { ok = Save(&window, prefix + name + ".png") && ok; };
+
+    Conversations chats;
+    chats.Add(L"张伟", {{L"明天上午十点在公司门口见，记得带上合同。", kDay + 3600},
+                        {L"好的，没问题！", kDay + 3700, false, true},
+                        {L"This message was deleted but its row was still in the database file.", kDay + 3800, true},
+                        {L"Thanks, see you there.", kDay + 3900, false, true}});
+    chats.Add(L"Anna Schmidt", {{L"Dinner at eight?", kDay + 7200, true}, {L"Sure", kDay + 7300, false, true}});
+    chats.Add(L"10086", {{L"您的话费余额为 35.20 元。", kDay + 9000}});
+    view->ShowRecords(kCategoryMessages, chats.list);
+    shoot("messages");
+    ui::Notify deleted;
+    deleted.type = ui::kItemSelect;
+    deleted.name = "btn_ShowType";
+    deleted.index = kShowOnlyDeleted;
+    view->OnNotify(deleted);
+    shoot("messages-only-deleted");
+
+    std::vector<std::unique_ptr<DBITEM_AdrBFriend>> people;
+    ItemList contacts;
+    for (const wchar_t* name : {L"王芳", L"李雷", L"Wendy Brown", L"周杰"}) {
+        people.push_back(std::make_unique<DBITEM_AdrBFriend>());
+        DBITEM_AdrBFriend& person = *people.back();
+        person.DisplayName = name;
+        person.Phones = {L"138 0013 8000", L"010 6552 0000"};
+        person.Email = L"someone@example.com";
+        person.Address = L"北京市朝阳区建国路 88 号";
+        person.Note = L"大学同学";
+        person.time = kDay;
+        contacts.push_back(&person);
+    }
+    people[2]->deleted = 1;
+    view->ShowRecords(kCategoryContacts, contacts);
+    shoot("contacts");
+
+    std::vector<std::unique_ptr<DBITEM_CallHistory>> calls;
+    ItemList callList;
+    const struct {
+        const wchar_t* name;
+        const wchar_t* number;
+        int outgoing;
+        float seconds;
+        const char* location;
+        bool deleted;
+    } callSamples[] = {
+        {L"王芳", L"13800138000", 1, 3661, "北京", false},
+        {L"", L"+49 30 1234567", 0, 59, "RecentsNumberLocationNotFound", true},
+        {L"Anna Schmidt", L"+1 415 555 0100", 0, 0, "", false},
+    };
+    for (const auto& sample : callSamples) {
+        calls.push_back(std::make_unique<DBITEM_CallHistory>());
+        DBITEM_CallHistory& call = *calls.back();
+        call.ZNAME = sample.name;
+        call.ZADDRESS = sample.number;
+        call.ZORIGINATED = sample.outgoing;
+        call.ZDURATION = sample.seconds;
+        call.ZLOCATION = platform::Utf8ToAnsi(sample.location);
+        call.deleted = sample.deleted;
+        call.time = kDay + 600;
+        callList.push_back(&call);
+    }
+    view->ShowRecords(kCategoryCallHistory, callList);
+    shoot("calls");
+
+    SampleRecords safari;
+    safari.Entry(safari.Partner(L"Example Domain", kSafariHistoryRow), L"https://example.com/");
+    safari.Entry(safari.Partner(L"新闻首页", kSafariBookmarkRow), L"https://news.example.cn/index.html");
+    safari.Entry(safari.Partner(L"No address", kSafariHistoryRow), L"");
+    view->ShowRecords(kCategorySafari, safari.list);
+    shoot("safari");
+
+    SampleRecords notes;
+    FriendItem& note = notes.Partner(L"购物清单");
+    notes.Entry(note, L"牛奶、鸡蛋、面包\nApples, coffee");
+    note.time = kDay;
+    view->ShowRecords(kCategoryNotes, notes.list);
+    shoot("notes");
+
+    SampleRecords photos;
+    FriendItem& album = photos.Partner(L"相机胶卷");
+    const QColor colours[] = {QColor(0x4A, 0x90, 0xD9), QColor(0xE0, 0x8A, 0x3C), QColor(0x5C, 0xB8, 0x5C)};
+    for (int i = 0; i < 9; ++i) {
+        const std::string name = "IMG_" + std::to_string(1000 + i) + ".JPG";
+        const int width = i % 3 == 0 ? 60 : 400, height = i % 3 == 1 ? 900 : 300;
+        const std::string path = WritePicture(pictures, name, width, height, colours[i % 3]);
+        photos.Item(album, {platform::Utf8ToWide(name), platform::Utf8ToWide(path), kDay + i * 60, i == 4});
+    }
+    view->ShowRecords(kCategoryPhotos, photos.list);
+    shoot("photos");
+
+    SampleRecords attachments;
+    FriendItem& chat = attachments.Partner(L"Anna Schmidt");
+    attachments.Item(chat, {L"contract.pdf", platform::Utf8ToWide(pictures + "/contract.pdf"), kDay});
+    attachments.Item(chat, {L"voice-0001.caf", platform::Utf8ToWide(pictures + "/voice.caf"), kDay + 60, true});
+    view->ShowRecords(kCategoryMessageAttachments, attachments.list);
+    shoot("attachments");
+
+    SampleRecords wechat;
+    FriendItem& friendChat = wechat.Partner(L"老同学群", kFilterGroups);
+    wechat.Item(friendChat, {L"刘洋", L"周末一起爬山吗？", kDay});
+    wechat.Item(friendChat, {L"陈静", L"好啊，几点出发？", kDay + 120, true});
+    view->ShowRecords(kCategoryWxChat, wechat.list);
+    shoot("chat-bubbles");
+
+    QWidget previews;
+    auto* previewLayout = new QVBoxLayout(&previews);
+    const std::string picture = WritePicture(pictures, "IMG_2000.JPG", 640, 480, colours[0]);
+    previewLayout->addWidget(new CPreviewItem(&previews, PreviewKind::Picture, picture, L"IMG_2000.JPG", nullptr));
+    previewLayout->addWidget(new CPreviewItem(&previews, PreviewKind::Video, picture, L"MOV_0001.MOV", nullptr));
+    previewLayout->addWidget(new CPreviewItem(&previews, PreviewKind::File, picture, L"report.docx", nullptr));
+    previews.show();
+    ok = Save(&previews, prefix + "previews.png") && ok;
+    return ok ? 0 : 1;
+}
