@@ -11,8 +11,9 @@
 
 inline void UseProductLanguage(const std::string& code = "CN") {
     AppConfig& config = ProcessConfig();
-    if (!config.IsLoaded()) {
-        ASSERT_EQ(config.Load(platform::FolderOf(TARVENIX_BINARY), nullptr), "");
-    }
+    // Another test may have loaded a configuration from a folder it has
+    // removed since: then the product's own is loaded again.
+    if (config.IsLoaded() && config.SwitchLanguage(code)) return;
+    ASSERT_EQ(config.Load(platform::FolderOf(TARVENIX_BINARY), nullptr), "");
     ASSERT_TRUE(config.SwitchLanguage(code));
 }
