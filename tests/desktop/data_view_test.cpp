@@ -294,6 +294,18 @@ TEST_F(DataViewTest, BrowserRowCopiesItsAddress) {
     EXPECT_EQ(notice, LanguageText(L"LinkCopyed"));
 }
 
+TEST_F(DataViewTest, SenderButtonOpensTheDetailsOfItsConversation) {
+    ShowConversations();
+    ASSERT_GE(SelectPartner(L"Anna"), 0);
+    std::wstring phone;
+    WhenWindowShows("FriendWnd", [&](QWidget* details) {
+        phone = ui::Controls(details).Text("phone");
+        details->close();
+    });
+    ASSERT_TRUE(Click(view_->Items()->Row(0).Root(), "btn_User"));
+    EXPECT_EQ(phone, L"Anna");
+}
+
 TEST_F(DataViewTest, AccountChooserListsAccountsAndNeedsAChoice) {
     QWidget frame;
     auto* list = new QListWidget(&frame);

@@ -403,9 +403,8 @@ void CHistoryRecUI::OnRowClick(const ui::Notify& notify) {
     } else if (notify.name == "copyurl") {
         CopyRowAddress(window(), content->url);
     } else if (notify.name == "btn_User") {
-        // Chat rows stand for their sender, all others for themselves.
-        const bool chat = category_ == kCategoryQqChat || category_ == kCategoryWxChat;
-        OpenDetails(chat && record->sender ? record->sender : record);
+        // A chat item's button stands for its sender, any other row's for itself.
+        OpenDetails(record->sender ? record->sender : record);
     } else if (notify.name == "image" || StartsWith(notify.name, "btn_photo")) {
         OpenRowFile(content->file);
     }
