@@ -4,10 +4,11 @@
 #include <system_error>
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include "analysis/account_store.h"
@@ -98,8 +99,14 @@ CHistoryRecUI::CHistoryRecUI(QWidget* parent) : QWidget(parent), run_(*this) {
     }
     // Without the layout the view still has its two lists, so nothing below
     // needs to ask for them.
-    if (!partners_) partners_ = new CXMsgList(CXMsgList::kListMode, this);
-    if (!items_) items_ = new CXMsgList(CXMsgList::kChatMode, this);
+    if (!partners_) {
+        partners_ = new CXMsgList(CXMsgList::kListMode, this);
+        partners_->setObjectName("FriendList");
+    }
+    if (!items_) {
+        items_ = new CXMsgList(CXMsgList::kChatMode, this);
+        items_->setObjectName("ChatList");
+    }
     partners_->SetHandler(this);
     items_->SetHandler(this);
     ui::ConnectControls(controls_.Root(), this);
@@ -283,9 +290,7 @@ void CHistoryRecUI::UpdateLetterIndex() {
         const int count = letterCounts_[static_cast<size_t>(letter)];
         controls_.SetToolTip(name, std::wstring(1, static_cast<wchar_t>(L'A' + letter)) + L": " + std::to_wstring(count));
         controls_.SetEnabled(name, count > 0 || letter == picked);
-        controls_.SetChecked(name, letter == picked);
     }
-    controls_.SetChecked("btn_PY", picked < 0);
 }
 
 void CHistoryRecUI::OnSearchText(const std::wstring& text) {
@@ -349,7 +354,6 @@ void CHistoryRecUI::OnNotify(const ui::Notify& notify) {
             // The filter options are exclusive buttons: the chosen one reports.
             for (const auto& filter : kFriendFilters)
                 if (notify.name == filter.control) FillPartners(filter.filterCode);
-            if (StartsWith(notify.name, "btn_PY")) OnClick(notify);
         }
     }
 }
@@ -414,11 +418,11 @@ void CHistoryRecUI::OpenRowFile(const std::string& file) {
     std::error_code error;
     const fs::path source = fs::u8path(file);
     if (file.empty() || !fs::is_regular_file(source, error)) return;
-    // Viewers get a copy in our own folder: the backup is never handed out
-    // to a program that might write to it.
-    const fs::path folder = fs::temp_directory_path(error) / "tarvenix-open";
-    fs::create_directories(folder, error);
-    const fs::path copy = folder / source.filename();
+    // Viewers get a copy in a folder of our own, made private for this run:
+    // the backup is never handed to a program that might write to it.
+    static QTemporaryDir folder(QDir::tempPath() + "/tarvenix-open-XXXXXX");
+    if (!folder.isValid()) return;
+    const fs::path copy = fs::u8path(folder.path().toStdString()) / source.filename();
     fs::copy_file(source, copy, fs::copy_options::overwrite_existing, error);
     if (!error) OpenWithDesktop(copy.u8string());
 }
