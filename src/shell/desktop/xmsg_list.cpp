@@ -25,6 +25,9 @@ constexpr char kRowIndex[] = "xmsg_row";
 constexpr int kGridCellWidth = 110;
 // Rows kept ready above and below the view, so a small scroll shows no gap.
 constexpr int kSpareRows = 2;
+// The layout a row widget was built from, and how many of each wait for reuse.
+constexpr char kRowLayout[] = "xmsg_layout";
+constexpr size_t kSparePerLayout = 120;
 
 void Repolish(QWidget* widget) {
     widget->style()->unpolish(widget);
@@ -82,7 +85,16 @@ void CXMsgList::Clear() {
     selected_ = -1;
     for (ShownRow& row : rows_) {
         row.widget->hide();
-        row.widget->deleteLater();
+        if (column_) column_->removeWidget(row.widget);
+        if (cells_) cells_->removeWidget(row.widget);
+        row.widget->setProperty(kRowIndex, -1);
+        // Loading a row layout costs far more than filling one: the widgets
+        // wait for the next fill, up to two pages of each layout.
+        std::vector<QWidget*>& spare = spare_[row.widget->property(kRowLayout).toString().toStdString()];
+        if (spare.size() < kSparePerLayout)
+            spare.push_back(row.widget);
+        else
+            row.widget->deleteLater();
     }
     rows_.clear();
     records_.clear();
@@ -115,8 +127,15 @@ RowContent CXMsgList::ContentOf(int index) const {
 }
 
 QWidget* CXMsgList::MakeRowWidget(const std::string& layout) {
+    std::vector<QWidget*>& spare = spare_[layout];
+    if (!spare.empty()) {
+        QWidget* widget = spare.back();
+        spare.pop_back();
+        return widget;
+    }
     QWidget* widget = ui::LoadLayout(layout, content_);
     if (!widget) widget = new QWidget(content_);  // a missing layout leaves an empty row, not a hole
+    widget->setProperty(kRowLayout, QString::fromStdString(layout));
     widget->installEventFilter(this);
     ui::ConnectControls(widget, this);
     return widget;
@@ -148,6 +167,8 @@ void CXMsgList::Fill(ShownRow& row, int index) {
 // be as wide as its text, up to most of the list's width.
 void CXMsgList::WidenBubble(QLabel* label) const {
     if (!label) return;
+    // Measured in the font the style sheet gives the label.
+    label->ensurePolished();
     QTextDocument document;
     document.setDefaultFont(label->font());
     document.setHtml(label->text());
@@ -201,17 +222,22 @@ void CXMsgList::ShowVisibleRows() {
 
 void CXMsgList::ShowThumbnail(QWidget* row, const std::string& file) {
     auto* image = ui::Controls(row).FindAs<QAbstractButton>("image");
-    if (!image || file.empty()) return;
+    if (!image) return;
+    // A reused cell must not show its former picture, nor get it late.
+    image->setIcon(QIcon());
+    const QString token = QString::fromStdString(file);
+    image->setProperty("thumbnail_of", token);
+    if (file.empty()) return;
     // Decoding a camera picture takes a while: a worker makes the thumbnail
-    // and the row shows it when it is ready, if the row still exists.
+    // and the row shows it when it is ready, if the row still shows that file.
     QPointer<QAbstractButton> target(image);
-    QThreadPool::globalInstance()->start([target, file] {
+    QThreadPool::globalInstance()->start([target, file, token] {
         const Thumbnail thumbnail = MakeThumbnail(file);
         if (!thumbnail.valid()) return;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [target, thumbnail] {
-                if (!target) return;
+            [target, thumbnail, token] {
+                if (!target || target->property("thumbnail_of").toString() != token) return;
                 target->setIcon(QIcon(ThumbnailPixmap(thumbnail)));
                 target->setIconSize(QSize(kThumbnailSide, kThumbnailSide));
             },

@@ -8,6 +8,7 @@
 // page's rows, whose heights differ with their texts.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,7 @@ public:
     void Clear();
 
     int Count() const { return static_cast<int>(records_.size()); }
-    // Row widgets made so far.
+    // Row widgets in use (built or reused) for the rows on screen.
     int BuiltCount() const;
     BaseItem* Record(int index) const;
     // The row's controls; a row of a long list is scrolled into view first.
@@ -97,5 +98,6 @@ private:
     int rowHeight_ = 0;              // list mode: every row's height
     std::vector<BaseItem*> records_;
     std::vector<ShownRow> rows_;
+    std::map<std::string, std::vector<QWidget*>> spare_;  // row widgets by layout, for reuse
     int selected_ = -1;
 };
