@@ -193,6 +193,16 @@ TEST_F(DataViewTest, DeletedRowsAndBubbleSides) {
     EXPECT_FALSE(sent.Root()->property("deleted").toBool());
     EXPECT_NE(sent.FindAs<QLabel>("rhEdit_msg_sms")->palette().color(QPalette::WindowText), QColor(0xD9, 0x2D, 0x20));
     EXPECT_EQ(view_->Partners()->Row(1).Text("IText_count"), L"[3(1)]");
+
+    // Row widgets are reused for the next partner: no mark may stay behind.
+    ASSERT_GE(SelectPartner(L"Long talk"), 0);
+    for (int i = 0; i < view_->Items()->Count(); ++i) {
+        const ui::Controls reused = view_->Items()->Row(i);
+        EXPECT_EQ(reused.Text("rhEdit_msg_sms"), L"note " + std::to_wstring(i));
+        EXPECT_FALSE(reused.Root()->property("deleted").toBool()) << i;
+        EXPECT_NE(reused.FindAs<QLabel>("labUserName_sms")->palette().color(QPalette::WindowText),
+                  QColor(0xD9, 0x2D, 0x20)) << i;
+    }
 }
 
 TEST_F(DataViewTest, LetterIndexCountsAndFiltersContacts) {
