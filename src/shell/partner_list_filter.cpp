@@ -46,15 +46,6 @@ bool PassesShowMode(bool deleted, int showMode) {
 // An item's own text; its title names the partner, which is searched apart.
 bool ItemShowsText(const BaseItem& item, const std::wstring& needle) { return Contains(item.subtitle, needle); }
 
-// Newest item of a partner, else the record's own time.
-double RowTime(const BaseItem& record) {
-    const auto* partner = dynamic_cast<const FriendItem*>(&record);
-    if (!partner || partner->items.empty()) return record.time;
-    double newest = partner->items.front()->time;
-    for (const BaseItem* item : partner->items) newest = std::max(newest, item->time);
-    return newest;
-}
-
 // Names sort by the pinyin initials of their ideographs and the lower case
 // of other letters, so that Chinese and Latin names mix in alphabetical
 // order; names alike in that sort by code point.
@@ -109,6 +100,14 @@ bool PassesCategoryFilter(int category, const BaseItem& record, int filterCode) 
 }
 
 }  // namespace
+
+double RowTime(const BaseItem& record) {
+    const auto* partner = dynamic_cast<const FriendItem*>(&record);
+    if (!partner || partner->items.empty()) return record.time;
+    double newest = partner->items.front()->time;
+    for (const BaseItem* item : partner->items) newest = std::max(newest, item->time);
+    return newest;
+}
 
 int IndexLetterOf(const std::wstring& name) {
     if (name.empty()) return -1;

@@ -66,6 +66,9 @@ std::vector<BaseItem*> ListItemRows(int category, const FriendItem& partner, con
 // initial of a leading ideograph or a leading Latin letter; -1 for any
 // other name (digits, symbols, empty), which only "all" lists.
 int IndexLetterOf(const std::wstring& name);
+// The time a row sorts and shows by: a partner's newest item, else the
+// record's own time.
+double RowTime(const BaseItem& record);
 // The name a row is indexed and sorted by.
 const std::wstring& RowName(const BaseItem& record);
 // Whether the row shows `needle` in one of the texts of its row layout.

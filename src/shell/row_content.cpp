@@ -46,14 +46,6 @@ const std::wstring* NewestItemTitle(const FriendItem& partner) {
     return newest ? newest->subtitle : nullptr;
 }
 
-double NewestItemTime(const BaseItem& record) {
-    const auto* partner = dynamic_cast<const FriendItem*>(&record);
-    if (!partner || partner->items.empty()) return record.time;
-    double newest = partner->items.front()->time;
-    for (const BaseItem* item : partner->items) newest = std::max(newest, item->time);
-    return newest;
-}
-
 std::wstring SenderName(const BaseItem& item) {
     if (item.sender) return RowName(*item.sender);
     if (item.conversation) return item.conversation->name;
@@ -154,7 +146,7 @@ RowContent PartnerRowContent(int category, const BaseItem& record) {
     }
     const auto* partner = dynamic_cast<const FriendItem*>(&record);
     const std::wstring& name = RowName(record);
-    const std::wstring time = RecordDateTimeText(NewestItemTime(record));
+    const std::wstring time = RecordDateTimeText(RowTime(record));
     const std::wstring count =
         partner && !partner->items.empty()
             ? CountText(static_cast<int>(partner->items.size()), partner->deletedCount)

@@ -18,6 +18,7 @@
 
 #include "conversation_records.h"
 #include "desktop/support/desktop_fixture.h"
+#include "desktop/screens/screenshot_options.h"
 #include "desktop/support/window_driver.h"
 #include "extract/system/address_book_person.h"
 #include "extract/system/call_history_record.h"
@@ -84,13 +85,6 @@ private:
 
 constexpr double kDay = 1733011200;  // 2024-12-01
 
-bool Save(QWidget* widget, const std::string& path) {
-    Pump(200);  // lets layouts settle and thumbnails arrive before the grab
-    const bool saved = widget->grab().save(QString::fromStdString(path));
-    std::printf("%s %s\n", saved ? "wrote" : "could not write", path.c_str());
-    return saved;
-}
-
 std::string WritePicture(const std::string& folder, const std::string& name, int width, int height, QColor colour) {
     QImage image(width, height, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -106,24 +100,17 @@ std::string WritePicture(const std::string& folder, const std::string& name, int
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: tarvenix_row_screenshots OUT_FOLDER [--scale N] [--lang CN|EN]\n");
-        return 2;
-    }
-    std::string scale = "1", language = "CN";
-    for (int i = 2; i + 1 < argc; i += 2) {
-        if (std::string(argv[i]) == "--scale") scale = argv[i + 1];
-        if (std::string(argv[i]) == "--lang") language = argv[i + 1];
-    }
-    setenv("QT_SCALE_FACTOR", scale.c_str(), 1);
+    ScreenshotOptions options;
+    if (!ReadScreenshotOptions(argc, argv, "tarvenix_row_screenshots", options)) return 2;
+    const std::string& language = options.language;
     QApplication application(argc, argv);
     ui::SetSkinFolder(TARVENIX_SKIN_DIR);
-    const std::string out = argv[1];
+    const std::string& out = options.out;
     fs::create_directories(out);
     DesktopSession session;
     ProcessConfig().SwitchLanguage(language);
     ui::ApplySkin(language);
-    const std::string prefix = out + "/rows-" + language + "-x" + scale + "-";
+    const std::string prefix = out + "/rows-" + language + "-x" + options.scale + "-";
     const std::string pictures = session.Sub("pictures");
     fs::create_directories(pictures);
 
@@ -134,7 +121,7 @@ int main(int argc, char** argv) {
     layout->addWidget(view);
     window.show();
     bool ok = true;
-    auto shoot = [&](const char* name) { ok = Save(&window, prefix + name + ".png") && ok; };
+    auto shoot = [&](const char* name) { ok = SaveScreenshot(&window, prefix + name + ".png") && ok; };
 
     Conversations chats;
     chats.Add(L"张伟", {{L"明天上午十点在公司门口见，记得带上合同。", kDay + 3600},
@@ -245,6 +232,6 @@ int main(int argc, char** argv) {
     previewLayout->addWidget(new CPreviewItem(&previews, PreviewKind::Video, picture, L"MOV_0001.MOV", nullptr));
     previewLayout->addWidget(new CPreviewItem(&previews, PreviewKind::File, picture, L"report.docx", nullptr));
     previews.show();
-    ok = Save(&previews, prefix + "previews.png") && ok;
+    ok = SaveScreenshot(&previews, prefix + "previews.png") && ok;
     return ok ? 0 : 1;
 }

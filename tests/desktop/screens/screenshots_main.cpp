@@ -11,6 +11,7 @@
 #include <QPixmap>
 
 #include "analysis/main_window_messages.h"
+#include "desktop/screens/screenshot_options.h"
 #include "desktop/support/desktop_fixture.h"
 #include "desktop/support/holding_sink.h"
 #include "desktop/support/window_driver.h"
@@ -25,30 +26,20 @@ using namespace testing_ui;
 namespace {
 
 bool Save(QWidget* window, const std::string& folder, const std::string& name) {
-    Pump(150);  // lets layouts settle and pictures load before the grab
-    const std::string path = folder + "/" + name + ".png";
-    const bool saved = window->grab().save(QString::fromStdString(path));
-    std::printf("%s %s\n", saved ? "wrote" : "could not write", path.c_str());
-    return saved;
+    return SaveScreenshot(window, folder + "/" + name + ".png");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: tarvenix_screenshots OUT_FOLDER [--scale N] [--lang CN|EN]\n");
-        return 2;
-    }
-    std::string scale = "1", language = "CN";
-    for (int i = 2; i + 1 < argc; i += 2) {
-        if (std::string(argv[i]) == "--scale") scale = argv[i + 1];
-        if (std::string(argv[i]) == "--lang") language = argv[i + 1];
-    }
-    setenv("QT_SCALE_FACTOR", scale.c_str(), 1);
+    ScreenshotOptions options;
+    if (!ReadScreenshotOptions(argc, argv, "tarvenix_screenshots", options)) return 2;
+    const std::string& scale = options.scale;
+    const std::string& language = options.language;
     QApplication application(argc, argv);
     ui::SetSkinFolder(TARVENIX_SKIN_DIR);
 
-    const std::string out = argv[1];
+    const std::string& out = options.out;
     fs::create_directories(out);
     DesktopSession session;
     ProcessConfig().SwitchLanguage(language);
