@@ -498,6 +498,12 @@ int CHistoryRecUI::SelectedCount() const {
     return count;
 }
 
+void CHistoryRecUI::SetSelectionCounter(QLabel* counter) {
+    selectionCounter_ = counter;
+    controls_.SetVisible("SelectedNumber", counter == nullptr);
+    UpdateSelectionCounter();
+}
+
 int CHistoryRecUI::TotalCount() const { return static_cast<int>(records_.size()); }
 
 void CHistoryRecUI::UpdateSelectionCounter() {

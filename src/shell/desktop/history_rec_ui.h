@@ -27,8 +27,9 @@ public:
     explicit CHistoryRecUI(QWidget* parent);
     ~CHistoryRecUI() override;
 
-    // The main window's label that counts the ticked entries ("selnumber").
-    void SetSelectionCounter(QLabel* counter) { selectionCounter_ = counter; }
+    // The main window's label that counts the ticked entries ("selnumber");
+    // while there is one, the view's own counter stays hidden.
+    void SetSelectionCounter(QLabel* counter);
     // The device name the export names its folder by (UTF-8; may be empty).
     void SetDeviceName(const std::string& name) { deviceName_ = name; }
 
