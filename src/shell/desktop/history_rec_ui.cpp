@@ -1,5 +1,6 @@
 #include "shell/desktop/history_rec_ui.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -155,7 +156,6 @@ void CHistoryRecUI::Clear() {
     items_->Clear();
     itemRows_.clear();
     pager_.Reset(0, ItemPageSize(category_));
-    listedCount_ = 0;
     UpdatePagerBar();
     UpdateSelectionCounter();
 }
@@ -221,7 +221,9 @@ void CHistoryRecUI::RefillSortSelector() {
     }
     selector->setVisible(true);
     selector->setEnabled(true);
-    selector->setCurrentIndex(0);
+    // A new result starts at the default order; a language switch keeps the
+    // order the list is in.
+    selector->setCurrentIndex(std::max(0, selector->findData(partnerFilter_.sortCode)));
 }
 
 void CHistoryRecUI::FillPartners(int filterCode, int showMode, int sortCode) {
@@ -230,7 +232,6 @@ void CHistoryRecUI::FillPartners(int filterCode, int showMode, int sortCode) {
     if (sortCode >= 0) partnerFilter_.sortCode = sortCode;
     ListedRows listed = ListPartnerRows(category_, records_, partnerFilter_);
     letterCounts_ = listed.letterCounts;
-    listedCount_ = static_cast<int>(listed.rows.size());
     items_->Clear();
     itemRows_.clear();
     pager_.Reset(0, ItemPageSize(category_));
@@ -325,8 +326,10 @@ void CHistoryRecUI::OnPagerClick(const std::string& name) {
         const long long page = QString::fromStdWString(controls_.Text("edit_page")).trimmed().toLongLong(&number);
         moved = pager_.ToNumber(number ? page : 1);
     }
-    if (moved) FillItemPage();
-    else UpdatePagerBar();
+    if (moved)
+        FillItemPage();
+    else
+        UpdatePagerBar();
 }
 
 void CHistoryRecUI::OnNotify(const ui::Notify& notify) {
@@ -362,8 +365,8 @@ void CHistoryRecUI::OnClick(const ui::Notify& notify) {
     const std::string& name = notify.name;
     for (const auto& filter : kFriendFilters)
         if (name == filter.control) return FillPartners(filter.filterCode);
-    if (StartsWith(name, "btn_startpage") || name == "btn_backpage" || name == "btn_nextpage" ||
-        name == "btn_endpage" || name == "btn_gotopage") {
+    if (name == "btn_startpage" || name == "btn_backpage" || name == "btn_nextpage" || name == "btn_endpage" ||
+        name == "btn_gotopage") {
         OnPagerClick(name);
     } else if (StartsWith(name, "select_item_")) {
         kindIndex_ = std::atoi(name.c_str() + 12);

@@ -120,7 +120,6 @@ private:
     std::vector<BaseItem*> itemRows_;  // the current partner's items after the filters
     ItemPager pager_;
     std::array<int, kLetterCount> letterCounts_{};
-    int listedCount_ = 0;
     // Counts the runs started; a fill queued by an earlier run is dropped, as
     // its records died when the next run began.
     std::atomic<unsigned> generation_{0};
