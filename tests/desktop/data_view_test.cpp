@@ -233,6 +233,15 @@ TEST_F(DataViewTest, SortSelectorListsAndSorts) {
     sort->setCurrentIndex(2);      // name ascending
     emit sort->activated(2);
     EXPECT_EQ(Partners(), (std::vector<std::wstring>{L"Anna", L"李娜", L"Long talk", L"张伟"}));
+
+    // A language switch keeps the order, the show mode and their selectors.
+    ChooseShowMode(kShowOnlyDeleted);
+    UseProductLanguage("EN");
+    view_->ApplyTexts();
+    EXPECT_EQ(sort->currentText().toStdWString(), LanguageText(L"NameAsce"));
+    EXPECT_EQ(view_->Ctl().FindAs<QComboBox>("btn_ShowType")->currentIndex(), kShowOnlyDeleted);
+    EXPECT_EQ(Partners(), (std::vector<std::wstring>{L"Anna", L"李娜"}));
+    UseProductLanguage("CN");
 }
 
 TEST_F(DataViewTest, LongListsBuildRowsAsTheyScroll) {
