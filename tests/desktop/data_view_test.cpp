@@ -51,7 +51,7 @@ protected:
         chats_.Add(L"张伟", {{L"明天见", 100}, {L"see you tomorrow", 300, false, true}});
         chats_.Add(L"Anna", {{L"deleted dinner plan", 50, true}, {L"hello there", 500}, {L"晚饭吃什么", 400, false, true}});
         chats_.Add(L"李娜", {{L"旧消息", 200, true}});
-        std::vector<MessageSpec> many;
+        std::vector<MessageSample> many;
         for (int i = 0; i < 121; ++i) many.push_back({L"note " + std::to_wstring(i), 1000.0 + i});
         chats_.Add(L"Long talk", many);
         view_->ShowRecords(kCategoryMessages, chats_.list);
@@ -245,7 +245,7 @@ TEST_F(DataViewTest, SortSelectorListsAndSorts) {
 }
 
 TEST_F(DataViewTest, LongListsBuildRowsAsTheyScroll) {
-    std::vector<MessageSpec> one = {{L"hi", 1}};
+    std::vector<MessageSample> one = {{L"hi", 1}};
     for (int i = 0; i < 3000; ++i) chats_.Add(L"partner " + std::to_wstring(i), one);
     view_->ShowRecords(kCategoryMessages, chats_.list);
     CXMsgList* list = view_->Partners();

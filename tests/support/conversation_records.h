@@ -10,7 +10,7 @@
 
 #include "extract/system/message_records.h"
 
-struct MessageSpec {
+struct MessageSample {
     std::wstring text;
     double time = 0;
     bool deleted = false;
@@ -19,20 +19,20 @@ struct MessageSpec {
 
 class Conversations {
 public:
-    DBITEM_MsgFriend& Add(const std::wstring& name, const std::vector<MessageSpec>& messages) {
+    DBITEM_MsgFriend& Add(const std::wstring& name, const std::vector<MessageSample>& messages) {
         auto conversation = std::make_unique<DBITEM_MsgFriend>();
         conversation->SetName(name);
         conversation->Partner = name;
-        for (const MessageSpec& spec : messages) {
+        for (const MessageSample& sample : messages) {
             auto message = std::make_unique<DBITEM_Message>();
-            message->Text = spec.text;
-            message->time = spec.time;
-            message->deleted = spec.deleted ? 1 : 0;
-            message->IsSent = spec.sent ? 1 : 0;
+            message->Text = sample.text;
+            message->time = sample.time;
+            message->deleted = sample.deleted ? 1 : 0;
+            message->IsSent = sample.sent ? 1 : 0;
             message->conversation = conversation.get();
-            message->sender = spec.sent ? static_cast<BaseItem*>(&ThisPhoneFriend()) : conversation.get();
-            if (spec.deleted) conversation->deletedCount = ++conversation->DeletedCount;
-            conversation->time = spec.time;
+            message->sender = sample.sent ? static_cast<BaseItem*>(&ThisPhoneFriend()) : conversation.get();
+            if (sample.deleted) conversation->deletedCount = ++conversation->DeletedCount;
+            conversation->time = sample.time;
             conversation->AddMessage(std::move(message));
         }
         list.push_back(conversation.get());
