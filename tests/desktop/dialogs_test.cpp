@@ -72,6 +72,10 @@ protected:
         return shown;
     }
 
+    // Shows `dialog` modally, reads its texts into `seen` and answers with
+    // `button`. False when it never showed.
+    static bool ReadAndAnswer(CMessageDialog& dialog, const char* button, struct PromptTexts& seen);
+
     QWidget owner;
 };
 
@@ -128,6 +132,16 @@ PromptTexts ReadPrompt(QWidget* window) {
     return seen;
 }
 
+bool Dialogs::ReadAndAnswer(CMessageDialog& dialog, const char* button, PromptTexts& seen) {
+    return Answer(
+        "UINewdownWnd",
+        [&](QWidget* window) {
+            seen = ReadPrompt(window);
+            Click(window, button);
+        },
+        [&] { dialog.DoModal(); });
+}
+
 TEST_F(Dialogs, PromptShowsItsTextsAndTheDefaultButtonTextsOfTheLanguage) {
     // Two buttons, default texts, in both languages.
     for (const auto& [code, ok, cancel, close] :
@@ -137,13 +151,7 @@ TEST_F(Dialogs, PromptShowsItsTextsAndTheDefaultButtonTextsOfTheLanguage) {
         CMessageDialog dialog(&owner, false);
         dialog.SetTexts(L"Question", L"Go on?");
         PromptTexts seen;
-        ASSERT_TRUE(Answer(
-            "UINewdownWnd",
-            [&](QWidget* window) {
-                seen = ReadPrompt(window);
-                Click(window, "no");
-            },
-            [&] { dialog.DoModal(); }));
+        ASSERT_TRUE(ReadAndAnswer(dialog, "no", seen));
         EXPECT_EQ(seen.text["title"], L"Question");
         EXPECT_EQ(seen.text["msessage"], L"Go on?");
         EXPECT_EQ(seen.text["yes"], W(ok));
@@ -159,13 +167,7 @@ TEST_F(Dialogs, PromptButtonsShowTheCallersTextsWhenGiven) {
     dialog.SetTexts(L"t", L"m");
     dialog.SetButtonTexts(L"Retry", L"Give up");
     PromptTexts seen;
-    ASSERT_TRUE(Answer(
-        "UINewdownWnd",
-        [&](QWidget* window) {
-            seen = ReadPrompt(window);
-            Click(window, "yes");
-        },
-        [&] { dialog.DoModal(); }));
+    ASSERT_TRUE(ReadAndAnswer(dialog, "yes", seen));
     EXPECT_EQ(seen.text["yes"], L"Retry");
     EXPECT_EQ(seen.text["no"], L"Give up");
 }
@@ -175,13 +177,7 @@ TEST_F(Dialogs, OneButtonNoticeShowsOkOnItsOnlyButton) {
     CMessageDialog dialog(&owner, true);
     dialog.SetTexts(L"Notice", L"Done.");
     PromptTexts seen;
-    ASSERT_TRUE(Answer(
-        "UINewdownWnd",
-        [&](QWidget* window) {
-            seen = ReadPrompt(window);
-            Click(window, "confirm");
-        },
-        [&] { dialog.DoModal(); }));
+    ASSERT_TRUE(ReadAndAnswer(dialog, "confirm", seen));
     EXPECT_EQ(seen.text["confirm"], L"OK");
     EXPECT_TRUE(seen.confirmVisible);
     EXPECT_EQ(seen.text["msessage"], L"Done.");
@@ -223,13 +219,7 @@ TEST_F(Dialogs, BackupHelpPromptOffersHelpOnItsFirstButtonUnlessTheCallerNamesIt
         dialog.SetTexts(L"t", L"\r\nConnection failed");
         dialog.SetButtonTexts(c.first, c.second);
         PromptTexts seen;
-        ASSERT_TRUE(Answer(
-            "UINewdownWnd",
-            [&](QWidget* window) {
-                seen = ReadPrompt(window);
-                Click(window, "no");
-            },
-            [&] { dialog.DoModal(); }));
+        ASSERT_TRUE(ReadAndAnswer(dialog, "no", seen));
         EXPECT_EQ(seen.text["itunes"], c.expectFirst);
         EXPECT_EQ(seen.text["no"], c.expectSecond);
     }
