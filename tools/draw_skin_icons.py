@@ -179,21 +179,6 @@ class Arc(Shape):
         return any(e.inside(x, y) for e in self.ends)
 
 
-class Stroke(Shape):
-    """A polyline `width` thick with round joins and ends."""
-
-    def __init__(self, points, width):
-        self.parts = [Capsule(a[0], a[1], b[0], b[1], width) for a, b in zip(points, points[1:])]
-        self.bbox = union_box(p.bbox for p in self.parts)
-
-    def inside(self, x, y):
-        for p in self.parts:
-            b = p.bbox
-            if b[0] <= x <= b[2] and b[1] <= y <= b[3] and p.inside(x, y):
-                return True
-        return False
-
-
 class Union(Shape):
     def __init__(self, *shapes):
         self.shapes = shapes
@@ -205,6 +190,13 @@ class Union(Shape):
             if b[0] <= x <= b[2] and b[1] <= y <= b[3] and s.inside(x, y):
                 return True
         return False
+
+
+class Stroke(Union):
+    """A polyline `width` thick with round joins and ends."""
+
+    def __init__(self, points, width):
+        super().__init__(*[Capsule(a[0], a[1], b[0], b[1], width) for a, b in zip(points, points[1:])])
 
 
 class Difference(Shape):
