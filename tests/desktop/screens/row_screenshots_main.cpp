@@ -106,10 +106,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     ui::SetSkinFolder(TARVENIX_SKIN_DIR);
     const std::string& out = options.out;
-    fs::create_directories(out);
     DesktopSession session;
-    ProcessConfig().SwitchLanguage(language);
-    ui::ApplySkin(language);
+    ApplyScreenshotLanguage(options);
     const std::string prefix = out + "/rows-" + language + "-x" + options.scale + "-";
     const std::string pictures = session.Sub("pictures");
     fs::create_directories(pictures);

@@ -4,11 +4,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <QWidget>
 
 #include "desktop/support/window_driver.h"
+#include "shell/app_config.h"
+#include "shell/ui/ui_skin.h"
 
 struct ScreenshotOptions {
     std::string out;
@@ -16,8 +19,8 @@ struct ScreenshotOptions {
     std::string language = "CN";
 };
 
-// False (after printing the usage) without an output folder. Sets the scale
-// for the QApplication made afterwards.
+// False (after printing the usage) without an output folder. Makes the
+// folder and sets the scale for the QApplication made afterwards.
 inline bool ReadScreenshotOptions(int argc, char** argv, const char* program, ScreenshotOptions& options) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s OUT_FOLDER [--scale N] [--lang CN|EN]\n", program);
@@ -29,7 +32,15 @@ inline bool ReadScreenshotOptions(int argc, char** argv, const char* program, Sc
         if (std::string(argv[i]) == "--lang") options.language = argv[i + 1];
     }
     setenv("QT_SCALE_FACTOR", options.scale.c_str(), 1);
+    std::filesystem::create_directories(options.out);
     return true;
+}
+
+// The skin and the language of the pictures, once the application and the
+// configuration (a DesktopSession) exist.
+inline void ApplyScreenshotLanguage(const ScreenshotOptions& options) {
+    ProcessConfig().SwitchLanguage(options.language);
+    ui::ApplySkin(options.language);
 }
 
 // Lets layouts settle and pictures arrive, then writes the PNG.

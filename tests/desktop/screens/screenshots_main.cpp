@@ -40,10 +40,8 @@ int main(int argc, char** argv) {
     ui::SetSkinFolder(TARVENIX_SKIN_DIR);
 
     const std::string& out = options.out;
-    fs::create_directories(out);
     DesktopSession session;
-    ProcessConfig().SwitchLanguage(language);
-    ui::ApplySkin(language);
+    ApplyScreenshotLanguage(options);
     const std::string prefix = language + "-x" + scale + "-";
 
     CMainFrame frame({session.AppFolder(), DesktopSession::DemoBackup()});
