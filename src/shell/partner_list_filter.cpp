@@ -164,12 +164,14 @@ ListedRows ListPartnerRows(int category, const ItemList& source, const ListFilte
     return listed;
 }
 
-std::vector<BaseItem*> ListItemRows(int category, const FriendItem& partner, const ListFilter& filter) {
+std::vector<BaseItem*> ListItemRows(int category, const FriendItem& partner, const ListFilter& filter,
+                                    const ItemList* items) {
+    const ItemList& listed = items ? *items : partner.items;
     const bool search = !filter.searchText.empty() && IsConversationCategory(category) &&
                         !Contains(RowName(partner), filter.searchText);
     std::vector<BaseItem*> rows;
-    rows.reserve(partner.items.size());
-    for (BaseItem* item : partner.items) {
+    rows.reserve(listed.size());
+    for (BaseItem* item : listed) {
         if (!item || !PassesShowMode(item->deleted != 0, filter.showMode)) continue;
         if (search && !ItemShowsText(*item, filter.searchText)) continue;
         rows.push_back(item);

@@ -59,8 +59,10 @@ struct ListedRows {
 ListedRows ListPartnerRows(int category, const ItemList& source, const ListFilter& filter);
 
 // The items of `partner` the item list shows under `filter`: its show mode
-// and, unless the partner's own name matches, its search text.
-std::vector<BaseItem*> ListItemRows(int category, const FriendItem& partner, const ListFilter& filter);
+// and, unless the partner's own name matches, its search text. `items` picks
+// one of the partner's lists; its items when null.
+std::vector<BaseItem*> ListItemRows(int category, const FriendItem& partner, const ListFilter& filter,
+                                    const ItemList* items = nullptr);
 
 // The letter 0..25 a name is listed under in the letter index: the pinyin
 // initial of a leading ideograph or a leading Latin letter; -1 for any

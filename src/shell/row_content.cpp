@@ -63,6 +63,7 @@ void AddFileRow(RowContent& row, const BaseItem& item, const char* nameControl, 
 RowContent CallRow(const DBITEM_CallHistory& call) {
     RowContent row;
     row.layout = "Item_CallRecord.xml";
+    row.deleted = call.deleted != 0;
     row.texts = {
         {"IText_id", call.ZNAME.empty() ? call.ZADDRESS : call.ZNAME},
         {"IText_lastmsg", call.ZADDRESS},
@@ -139,11 +140,7 @@ std::wstring LastItemText(const FriendItem& partner) { return TextOf(NewestItemT
 RowContent PartnerRowContent(int category, const BaseItem& record) {
     RowContent row;
     row.deleted = record.deleted != 0;
-    if (const auto* call = dynamic_cast<const DBITEM_CallHistory*>(&record)) {
-        row = CallRow(*call);
-        row.deleted = call->deleted != 0;
-        return row;
-    }
+    if (const auto* call = dynamic_cast<const DBITEM_CallHistory*>(&record)) return CallRow(*call);
     const auto* partner = dynamic_cast<const FriendItem*>(&record);
     const std::wstring& name = RowName(record);
     const std::wstring time = RecordDateTimeText(RowTime(record));

@@ -248,14 +248,7 @@ void CHistoryRecUI::ShowItemsOf(int partnerRow) {
     if (const auto* partner = dynamic_cast<const FriendItem*>(record); partner && !partner->items.empty()) {
         const bool kindList = kindIndex_ > 0 && kindIndex_ < FriendItem::kFilterLists &&
                               !partner->lists[kindIndex_].empty();
-        if (kindList) {
-            FriendItem kind;
-            kind.name = partner->name;
-            kind.items = partner->lists[kindIndex_];
-            itemRows_ = ListItemRows(category_, kind, itemFilter_);
-        } else {
-            itemRows_ = ListItemRows(category_, *partner, itemFilter_);
-        }
+        itemRows_ = ListItemRows(category_, *partner, itemFilter_, kindList ? &partner->lists[kindIndex_] : nullptr);
     } else if (record && category_ != kCategoryCallHistory) {
         // Records without items (a contact, a note) show themselves as a card.
         itemRows_.push_back(record);
@@ -301,7 +294,6 @@ void CHistoryRecUI::OnSearchText(const std::wstring& text) {
 
 void CHistoryRecUI::OnSearchButton() {
     const std::wstring text = controls_.Text("edit_search");
-    items_->Clear();
     itemFilter_.searchText = text;
     if (!controls_.IsChecked("opt_all")) {
         partnerFilter_.filterCode = kFilterAll;
@@ -341,7 +333,6 @@ void CHistoryRecUI::OnNotify(const ui::Notify& notify) {
         if (notify.name == "FriendList") {
             ShowItemsOf(notify.index);
         } else if (notify.name == "btn_ShowType") {
-            items_->Clear();
             FillPartners(-1, notify.index, -1);
         } else if (notify.name == "btn_ShowSort") {
             auto* selector = controls_.FindAs<QComboBox>("btn_ShowSort");

@@ -29,7 +29,6 @@ public:
 
     CXMsgList(Mode mode, QWidget* parent);
 
-    Mode ListMode() const { return mode_; }
     // Receives the rows' notifications with Notify::row set, and "itemselect"
     // (named as this list) when another row becomes the current one.
     void SetHandler(ui::NotifyHandler* handler) { handler_ = handler; }
