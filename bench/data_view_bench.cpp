@@ -29,7 +29,7 @@
 #include "extract/system/message_records.h"
 #include "model/category_id.h"
 #include "platform/path_util.h"
-#include "shell/app_config.h"
+#include "config/app_config.h"
 #include "shell/desktop/history_rec_ui.h"
 #include "shell/desktop/xmsg_list.h"
 #include "shell/ui/ui_notify.h"

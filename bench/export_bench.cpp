@@ -12,7 +12,7 @@
 #include "extract/system/message_db.h"
 #include "model/category_id.h"
 #include "platform/path_util.h"
-#include "shell/app_config.h"
+#include "config/app_config.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/shell/pinyin_initials_table.inc: the initial letter of the
+"""Writes src/view/pinyin_initials_table.inc: the initial letter of the
 Mandarin reading of every CJK unified ideograph U+4E00..U+9FA5.
 
 Run from the top of the repository after changing a rule below:
@@ -21,7 +21,7 @@ LAST = 0x9FA5
 COUNT = LAST - FIRST + 1
 TRANSLITERATION = "Han-Latin; Latin-ASCII"
 LETTERS_PER_LINE = 64
-DEFAULT_OUTPUT = os.path.join("src", "shell", "pinyin_initials_table.inc")
+DEFAULT_OUTPUT = os.path.join("src", "view", "pinyin_initials_table.inc")
 
 # The letters of U+4E00..U+4E0A; a transliterator that reads them otherwise
 # is not the one this table was made from.

@@ -15,10 +15,10 @@
 
 #include "platform/path_util.h"
 #include "platform/text_codec.h"
-#include "shell/app_config.h"
-#include "shell/base_config.h"
-#include "shell/recovery_archive_writer.h"
-#include "shell/utf16_text.h"
+#include "config/app_config.h"
+#include "config/base_config.h"
+#include "config/recovery_archive_writer.h"
+#include "config/utf16_text.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "backup/manifest_index.h"
 #include "model/category_id.h"
 #include "platform/path_util.h"
-#include "shell/language_text.h"
-#include "shell/usage_event.h"
+#include "config/language_text.h"
+#include "runtime/usage_event.h"
 
 namespace {
 

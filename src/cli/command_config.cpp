@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cli/config_folder.h"
-#include "shell/app_config.h"
+#include "config/app_config.h"
 
 bool LoadCommandConfiguration(const char* command, std::ostream& err) {
     AppConfig& config = ProcessConfig();

@@ -7,11 +7,11 @@
 #include "cli/config_folder.h"
 #include "platform/path_util.h"
 #include "platform/text_codec.h"
-#include "shell/app_config.h"
-#include "shell/base_config.h"
-#include "shell/language_files.h"
-#include "shell/registry_location.h"
-#include "shell/user_settings_file.h"
+#include "config/app_config.h"
+#include "config/base_config.h"
+#include "config/language_files.h"
+#include "config/registry_location.h"
+#include "config/user_settings_file.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/known_folders.h"
 #include "platform/path_util.h"
 #include "platform/text_codec.h"
-#include "shell/user_settings_file.h"
+#include "config/user_settings_file.h"
 
 namespace {
 

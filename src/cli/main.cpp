@@ -5,8 +5,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
-#include "cli/config_folder.h"
-#include "shell/desktop/desktop_app.h"
+#include "cli/desktop_launch.h"
 
 namespace {
 
@@ -31,27 +30,6 @@ const Subcommand kSubcommands[] = {
 
 constexpr const char* kGuiUsage = "gui [--backup DIR]   (the desktop application; also with no command)";
 
-// tarvenix gui [--backup DIR]: the desktop application.
-int RunGui(int argc, char** argv, int firstArgument) {
-    DesktopOptions options;
-    options.appFolder = CommandConfigFolder();
-    for (int i = firstArgument; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--backup") == 0 && i + 1 < argc) {
-            options.backupFolder = argv[++i];
-        } else {
-            std::cerr << "tarvenix gui: unknown or incomplete option '" << argv[i] << "'; usage: tarvenix "
-                      << kGuiUsage << '\n';
-            return 2;
-        }
-    }
-    if (!DesktopDisplayAvailable()) {
-        std::cerr << "tarvenix gui: no display to show the window on (DISPLAY is not set); "
-                     "the command-line subcommands work without one\n";
-        return 2;
-    }
-    return RunDesktopApplication(argc, argv, options);
-}
-
 void PrintUsage(std::ostream& err) {
     err << "usage: tarvenix <command> [arguments]\n";
     err << "  tarvenix " << kGuiUsage << '\n';
@@ -63,8 +41,8 @@ void PrintUsage(std::ostream& err) {
 int main(int argc, char** argv) {
     // Narrow text follows the user's locale, as the ANSI code page does elsewhere.
     std::setlocale(LC_ALL, "");
-    if (argc < 2) return RunGui(argc, argv, 1);
-    if (std::strcmp(argv[1], "gui") == 0) return RunGui(argc, argv, 2);
+    if (argc < 2) return LaunchDesktop(argv, 1, std::cerr);
+    if (std::strcmp(argv[1], "gui") == 0) return LaunchDesktop(argv, 2, std::cerr);
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         PrintUsage(std::cout);
         return 0;

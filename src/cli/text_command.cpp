@@ -6,8 +6,8 @@
 #include "cli/commands.h"
 #include "cli/command_config.h"
 #include "platform/text_codec.h"
-#include "shell/app_config.h"
-#include "shell/language_files.h"
+#include "config/app_config.h"
+#include "config/language_files.h"
 
 namespace {
 

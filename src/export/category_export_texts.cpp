@@ -6,7 +6,7 @@
 
 #include "model/category_id.h"
 #include "platform/text_codec.h"
-#include "shell/language_text.h"
+#include "config/language_text.h"
 
 namespace {
 

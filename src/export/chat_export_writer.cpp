@@ -10,7 +10,7 @@
 #include "model/category_id.h"
 #include "platform/path_util.h"
 #include "platform/text_codec.h"
-#include "shell/language_text.h"
+#include "config/language_text.h"
 
 using platform::JoinPath;
 

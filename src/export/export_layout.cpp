@@ -5,7 +5,7 @@
 #include "export/safe_file_name.h"
 #include "platform/path_util.h"
 #include "platform/text_codec.h"
-#include "shell/language_text.h"
+#include "config/language_text.h"
 
 std::string DeviceFolderName(const std::string& deviceName, const std::string& backupFolder) {
     std::wstring name = platform::Utf8ToWide(deviceName);

@@ -8,9 +8,9 @@
 #include "export/export_files.h"
 #include "model/category_id.h"
 #include "platform/known_folders.h"
-#include "shell/language_text.h"
-#include "shell/usage_event.h"
-#include "shell/user_settings_file.h"
+#include "config/language_text.h"
+#include "runtime/usage_event.h"
+#include "config/user_settings_file.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "extract/system/address_book_db.h"
 #include "model/category_id.h"
 #include "../extract/product_language.h"
-#include "shell/usage_event.h"
+#include "runtime/usage_event.h"
 #include "temp_folder.h"
 
 namespace {

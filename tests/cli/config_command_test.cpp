@@ -10,8 +10,8 @@
 #include "command_output.h"
 #include "env_override.h"
 #include "platform/path_util.h"
-#include "shell/recovery_archive_writer.h"
-#include "shell/utf16_text.h"
+#include "config/recovery_archive_writer.h"
+#include "config/utf16_text.h"
 #include "temp_folder.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "platform/text_codec.h"
 #include "shell/desktop/history_rec_ui.h"
 #include "shell/desktop/xmsg_list.h"
-#include "shell/language_text.h"
+#include "config/language_text.h"
 #include "shell/ui/ui_list.h"
 #include "temp_folder.h"
 

@@ -29,7 +29,7 @@
 #include "shell/desktop/desktop_open.h"
 #include "shell/desktop/progress_wnd.h"
 #include "shell/ui/ui_controls.h"
-#include "shell/user_settings_file.h"
+#include "config/user_settings_file.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "shell/desktop/normal_wnd.h"
 #include "shell/desktop/progress_wnd.h"
 #include "shell/desktop/update_wnd.h"
-#include "shell/program_version.h"
+#include "config/program_version.h"
 #include "temp_folder.h"
 
 namespace {

@@ -17,16 +17,16 @@
 #include "desktop/support/holding_sink.h"
 #include "desktop/support/window_driver.h"
 #include "platform/ini_file.h"
-#include "shell/app_config.h"
+#include "config/app_config.h"
 #include "shell/desktop/desktop_app.h"
 #include "shell/desktop/history_rec_ui.h"
 #include "shell/desktop/main_frame.h"
 #include "shell/desktop/xmsg_list.h"
-#include "shell/language_text.h"
-#include "shell/single_instance.h"
-#include "shell/text_fields.h"
+#include "config/language_text.h"
+#include "runtime/single_instance.h"
+#include "config/text_fields.h"
 #include "shell/ui/ui_list.h"
-#include "shell/user_settings_file.h"
+#include "config/user_settings_file.h"
 
 namespace fs = std::filesystem;
 using namespace testing_ui;

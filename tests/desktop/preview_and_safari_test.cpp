@@ -18,7 +18,7 @@
 #include "desktop/support/window_driver.h"
 #include "shell/desktop/preview_item.h"
 #include "shell/desktop/safari_row_actions.h"
-#include "shell/file_size_caption.h"
+#include "view/file_size_caption.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "model/base_item.h"
 #include "platform/path_util.h"
 #include "platform/text_codec.h"
-#include "shell/app_config.h"
-#include "shell/language_text.h"
+#include "config/app_config.h"
+#include "config/language_text.h"
 #include "temp_folder.h"
 
 // The built program's folder: the product data and skin/html are packed there.

@@ -11,8 +11,8 @@
 #include "export_fixture.h"
 #include "model/category_id.h"
 #include "platform/path_util.h"
-#include "shell/usage_event.h"
-#include "shell/user_settings_file.h"
+#include "runtime/usage_event.h"
+#include "config/user_settings_file.h"
 
 namespace {
 

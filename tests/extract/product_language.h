@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/path_util.h"
-#include "shell/app_config.h"
+#include "config/app_config.h"
 
 inline void UseProductLanguage(const std::string& code = "CN") {
     AppConfig& config = ProcessConfig();

@@ -5,7 +5,7 @@
 
 #include "export/export_writer.h"
 #include "extract/system/address_book_db.h"
-#include "shell/language_text.h"
+#include "config/language_text.h"
 
 namespace {
 

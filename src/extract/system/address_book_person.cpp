@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/text_codec.h"
-#include "shell/language_text.h"
+#include "config/language_text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "extract/system/address_book_db.h"
 #include "extract/system/apple_time.h"
 #include "extract/system/row_columns.h"
-#include "shell/language_text.h"
+#include "config/language_text.h"
 
 CCallHistoryDB::CCallHistoryDB(CAddressBookDB* contacts) : Contacts(contacts) {}
 

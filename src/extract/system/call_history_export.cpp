@@ -5,7 +5,7 @@
 #include "export/export_writer.h"
 #include "extract/system/call_history_db.h"
 #include "extract/system/record_time_text.h"
-#include "shell/language_text.h"
+#include "config/language_text.h"
 
 void CCallHistoryDB::ExportCalls(ExportWriter& writer, const std::vector<BaseItem*>& selected) {
     writer.Begin(std::max<int>(1, static_cast<int>(selected.size())));

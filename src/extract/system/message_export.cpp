@@ -5,7 +5,7 @@
 #include "export/export_writer.h"
 #include "extract/system/message_db.h"
 #include "extract/system/record_time_text.h"
-#include "shell/language_text.h"
+#include "config/language_text.h"
 
 void CMessageDB::ExportMessages(ExportWriter& writer, const std::vector<BaseItem*>& selected) {
     writer.Begin(std::max<int>(1, static_cast<int>(selected.size())));

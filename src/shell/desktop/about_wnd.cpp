@@ -1,7 +1,7 @@
 #include "shell/desktop/about_wnd.h"
 
-#include "shell/language_text.h"
-#include "shell/program_version.h"
+#include "config/language_text.h"
+#include "config/program_version.h"
 
 std::wstring CurrentVersionText() {
     return LanguageText(L"CurrentVersion") + L" " + ui::ToWide(QString::fromStdString(ProgramFileVersion()));

@@ -3,7 +3,7 @@
 #include <QFileDialog>
 
 #include "platform/known_folders.h"
-#include "shell/language_text.h"
+#include "config/language_text.h"
 
 CDirSelectWnd::CDirSelectWnd(const std::string& folder, const std::wstring& caption)
     : ui::Window("DirSelectWnd"), folder_(folder.empty() ? DefaultFolder() : folder) {

@@ -1,6 +1,6 @@
 #include "shell/desktop/friend_wnd.h"
 
-#include "shell/language_text.h"
+#include "config/language_text.h"
 #include "shell/ui/ui_list.h"
 
 CFriendWnd::CFriendWnd(const FriendDetails& details) : ui::Window("FriendWnd") {

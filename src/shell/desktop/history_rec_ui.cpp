@@ -28,10 +28,10 @@
 #include "shell/desktop/message_dialog.h"
 #include "shell/desktop/safari_row_actions.h"
 #include "shell/desktop/xmsg_list.h"
-#include "shell/language_text.h"
+#include "config/language_text.h"
 #include "shell/ui/ui_list.h"
 #include "shell/ui/ui_skin.h"
-#include "shell/usage_event.h"
+#include "runtime/usage_event.h"
 
 namespace fs = std::filesystem;
 

@@ -14,8 +14,8 @@
 
 #include "analysis/analysis_run.h"
 #include "analysis/analysis_view.h"
-#include "shell/item_pager.h"
-#include "shell/partner_list_filter.h"
+#include "view/item_pager.h"
+#include "view/partner_list_filter.h"
 #include "shell/ui/ui_controls.h"
 #include "shell/ui/ui_notify.h"
 

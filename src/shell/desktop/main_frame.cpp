@@ -8,13 +8,13 @@
 #include "backup/folder_size_jobs.h"
 #include "model/category_id.h"
 #include "platform/text_codec.h"
-#include "shell/app_config.h"
-#include "shell/backup_root.h"
+#include "config/app_config.h"
+#include "config/backup_root.h"
 #include "shell/desktop/history_rec_ui.h"
 #include "shell/desktop/message_dialog.h"
-#include "shell/language_text.h"
-#include "shell/text_fields.h"
-#include "shell/usage_event.h"
+#include "config/language_text.h"
+#include "config/text_fields.h"
+#include "runtime/usage_event.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "platform/known_folders.h"
 #include "platform/path_util.h"
 #include "platform/text_codec.h"
-#include "shell/app_config.h"
-#include "shell/backup_root.h"
+#include "config/app_config.h"
+#include "config/backup_root.h"
 #include "shell/desktop/about_wnd.h"
 #include "shell/desktop/dir_select_wnd.h"
 #include "shell/desktop/desktop_open.h"
@@ -17,9 +17,9 @@
 #include "shell/desktop/main_frame.h"
 #include "shell/desktop/message_dialog.h"
 #include "shell/desktop/update_wnd.h"
-#include "shell/language_text.h"
+#include "config/language_text.h"
 #include "shell/ui/ui_skin.h"
-#include "shell/usage_event.h"
+#include "runtime/usage_event.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "shell/desktop/main_frame.h"
 #include "shell/desktop/message_dialog.h"
 #include "shell/desktop/normal_wnd.h"
-#include "shell/fresh_device_backup.h"
-#include "shell/language_text.h"
-#include "shell/text_fields.h"
+#include "view/fresh_device_backup.h"
+#include "config/language_text.h"
+#include "config/text_fields.h"
 #include "shell/ui/ui_list.h"
-#include "shell/usage_event.h"
+#include "runtime/usage_event.h"
 
 void CMainFrame::ScanBackupCatalogue() {
     if (catalogueScanned_) return;

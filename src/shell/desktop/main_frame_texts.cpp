@@ -6,10 +6,10 @@
 #include "model/category_id.h"
 #include "platform/text_codec.h"
 #include "shell/desktop/main_frame.h"
-#include "shell/language_text.h"
-#include "shell/program_version.h"
-#include "shell/text_fields.h"
-#include "shell/window_title_text.h"
+#include "config/language_text.h"
+#include "config/program_version.h"
+#include "config/text_fields.h"
+#include "view/window_title_text.h"
 
 namespace {
 

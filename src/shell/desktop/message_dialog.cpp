@@ -1,6 +1,6 @@
 #include "shell/desktop/message_dialog.h"
 
-#include "shell/language_text.h"
+#include "config/language_text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "shell/desktop/normal_wnd.h"
 
-#include "shell/language_text.h"
+#include "config/language_text.h"
 
 CNormalWnd::CNormalWnd(const std::wstring& windowTitle, const std::string& closeControl)
     : ui::Window("NormalWnd"), closeControl_(closeControl.empty() ? "btn_close" : closeControl) {

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "shell/file_size_caption.h"
+#include "view/file_size_caption.h"
 #include "shell/ui/ui_skin.h"
 
 namespace {

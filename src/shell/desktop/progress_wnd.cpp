@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/language_text.h"
+#include "config/language_text.h"
 
 CProgressWnd::CProgressWnd(const std::atomic<int>* percent, const std::wstring& title)
     : ui::Window("CProgressWnd"), percent_(percent) {

@@ -6,7 +6,7 @@
 #include "platform/text_codec.h"
 #include "shell/desktop/desktop_open.h"
 #include "shell/desktop/message_dialog.h"
-#include "shell/language_text.h"
+#include "config/language_text.h"
 #include "shell/ui/ui_controls.h"
 
 namespace {

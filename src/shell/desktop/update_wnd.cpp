@@ -1,7 +1,7 @@
 #include "shell/desktop/update_wnd.h"
 
 #include "shell/desktop/about_wnd.h"
-#include "shell/language_text.h"
+#include "config/language_text.h"
 
 CUpdateWnd::CUpdateWnd() : ui::Window("UpdateWnd") {
     Create("check_update.xml");

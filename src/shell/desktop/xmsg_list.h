@@ -15,7 +15,7 @@
 #include <QScrollArea>
 
 #include "model/base_item.h"
-#include "shell/row_content.h"
+#include "view/row_content.h"
 #include "shell/ui/ui_controls.h"
 #include "shell/ui/ui_notify.h"
 

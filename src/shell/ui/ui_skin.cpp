@@ -12,7 +12,7 @@
 #include <pugixml.hpp>
 
 #include "platform/known_folders.h"
-#include "shell/run_log_line.h"
+#include "runtime/run_log_line.h"
 
 namespace ui {
 namespace {

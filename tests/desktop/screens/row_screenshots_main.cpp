@@ -24,11 +24,11 @@
 #include "extract/system/call_history_record.h"
 #include "model/category_id.h"
 #include "platform/text_codec.h"
-#include "shell/app_config.h"
+#include "config/app_config.h"
 #include "shell/desktop/history_rec_ui.h"
 #include "shell/desktop/preview_item.h"
 #include "shell/desktop/xmsg_list.h"
-#include "shell/partner_list_filter.h"
+#include "view/partner_list_filter.h"
 #include "shell/ui/ui_skin.h"
 
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "desktop/support/window_driver.h"
-#include "shell/app_config.h"
+#include "config/app_config.h"
 #include "shell/ui/ui_skin.h"
 
 struct ScreenshotOptions {

@@ -15,7 +15,7 @@
 #include "desktop/support/desktop_fixture.h"
 #include "desktop/support/holding_sink.h"
 #include "desktop/support/window_driver.h"
-#include "shell/app_config.h"
+#include "config/app_config.h"
 #include "shell/desktop/history_rec_ui.h"
 #include "shell/desktop/main_frame.h"
 #include "shell/ui/ui_skin.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "demo/demo_backup.h"
-#include "shell/app_config.h"
+#include "config/app_config.h"
 
 namespace fs = std::filesystem;
 

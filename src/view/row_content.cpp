@@ -1,0 +1,218 @@
+#include "view/row_content.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "export/html_text.h"
+#include "extract/system/address_book_person.h"
+#include "extract/system/call_history_record.h"
+#include "extract/system/message_records.h"
+#include "extract/system/record_time_text.h"
+#include "model/category_id.h"
+#include "platform/text_codec.h"
+#include "config/language_text.h"
+#include "view/partner_list_filter.h"
+
+namespace {
+
+// Related names ("mother", "partner") of an address-book person.
+constexpr int32_t kPropertyRelatedNames = 23;
+
+const std::wstring& TextOf(const std::wstring* text) {
+    static const std::wstring kEmpty;
+    return text ? *text : kEmpty;
+}
+
+std::wstring RichText(const std::wstring& text) {
+    return platform::Utf8ToWide(HtmlTextWithBreaks(text));
+}
+
+// A link whose text is the file's shown name; the view maps the text back.
+std::wstring FileLink(const std::wstring& name) {
+    const std::string escaped = HtmlText(name);
+    return platform::Utf8ToWide("<a href=\"" + escaped + "\">" + escaped + "</a>");
+}
+
+std::wstring Joined(const std::vector<std::wstring>& values, size_t from) {
+    std::wstring text;
+    for (size_t i = from; i < values.size(); ++i) text += (text.empty() ? L"" : L"; ") + values[i];
+    return text;
+}
+
+const std::wstring* NewestItemTitle(const FriendItem& partner) {
+    const BaseItem* newest = nullptr;
+    for (const BaseItem* item : partner.items)
+        if (!newest || item->time >= newest->time) newest = item;
+    return newest ? newest->subtitle : nullptr;
+}
+
+std::wstring SenderName(const BaseItem& item) {
+    if (item.sender) return RowName(*item.sender);
+    if (item.conversation) return item.conversation->name;
+    return std::wstring();
+}
+
+void AddFileRow(RowContent& row, const BaseItem& item, const char* nameControl, const char* timeControl) {
+    const std::wstring& name = TextOf(item.title);
+    row.texts.push_back({nameControl, name});
+    row.texts.push_back({timeControl, RecordDateTimeText(item.time)});
+    row.file = platform::WideToUtf8(TextOf(item.subtitle));
+    if (!row.file.empty()) row.links.push_back({name, row.file});
+}
+
+RowContent CallRow(const DBITEM_CallHistory& call) {
+    RowContent row;
+    row.layout = "Item_CallRecord.xml";
+    row.deleted = call.deleted != 0;
+    row.texts = {
+        {"IText_id", call.ZNAME.empty() ? call.ZADDRESS : call.ZNAME},
+        {"IText_lastmsg", call.ZADDRESS},
+        {"IText_type", LanguageText(call.ZORIGINATED ? L"DialOut" : L"DialIn")},
+        {"IText_count", CallDurationText(call.ZDURATION)},
+        {"IText_location", CallLocationText(call.ZLOCATION)},
+        {"IText_time", RecordDateTimeText(call.time)},
+    };
+    return row;
+}
+
+RowContent ContactCard(const DBITEM_AdrBFriend& person) {
+    RowContent row;
+    row.layout = "Item_Contact.xml";
+    static const struct {
+        const char* control;
+        const wchar_t* key;
+    } kLabels[] = {
+        {"edit1", L"Start"},          {"lphone", L"ContackMsg1"}, {"phone", L"ResidencePhone"},
+        {"phone2", L"WorkPhone"},     {"lmail", L"ContackMsg2"},  {"mail", L"Residence"},
+        {"lurl", L"ContackMsg3"},     {"laddr", L"ContackMsg4"},  {"lfamily", L"ContackMsg5"},
+        {"remarks", L"ContackMsg6"},
+    };
+    for (const auto& label : kLabels) row.texts.push_back({label.control, LanguageText(label.key)});
+    std::vector<std::wstring> related;
+    if (const auto found = person.MultiValues.find(kPropertyRelatedNames); found != person.MultiValues.end())
+        for (const std::wstring& value : found->second)
+            if (!value.empty()) related.push_back(value);
+    row.texts.push_back({"IText_id", person.DisplayName});
+    row.texts.push_back({"IText_time", RecordDateTimeText(person.time)});
+    row.texts.push_back({"val_phone", person.Phones.empty() ? person.PrimaryPhone : person.Phones.front()});
+    row.texts.push_back({"val_phone2", Joined(person.Phones, 1)});
+    row.texts.push_back({"val_mail", person.Email});
+    row.texts.push_back({"val_url", person.Url});
+    row.texts.push_back({"val_addr", person.Address});
+    row.texts.push_back({"val_family", Joined(related, 0)});
+    row.texts.push_back({"val_remarks", person.Note});
+    return row;
+}
+
+}  // namespace
+
+const std::wstring* RowContent::Text(const std::string& control) const {
+    for (const auto& [name, text] : texts)
+        if (name == control) return &text;
+    return nullptr;
+}
+
+std::wstring CountText(int items, int deleted) {
+    if (deleted >= 1) return L"[" + std::to_wstring(items) + L"(" + std::to_wstring(deleted) + L")]";
+    return L"[" + std::to_wstring(items) + L"]";
+}
+
+std::wstring CallDurationText(double seconds) {
+    // A carved duration can be any bit pattern: treat what is not a sane
+    // count of seconds as no answer rather than print nonsense.
+    if (!(seconds >= 1) || seconds > 1e9) return LanguageText(L"NoAnswer");
+    const long long total = static_cast<long long>(seconds);
+    const std::wstring second = LanguageText(L"Second");
+    const std::wstring minute = LanguageText(L"Minute");
+    if (total < 60) return std::to_wstring(total) + second;
+    if (total < 3600) return std::to_wstring(total / 60) + minute + std::to_wstring(total % 60) + second;
+    return std::to_wstring(total / 3600) + LanguageText(L"Hour") + std::to_wstring(total % 3600 / 60) + minute +
+           std::to_wstring(total % 60) + second;
+}
+
+std::wstring CallLocationText(const std::string& location) {
+    if (location == "RecentsNumberLocationNotFound") return LanguageText(L"Unknown");
+    return platform::AnsiToWide(location);
+}
+
+std::wstring LastItemText(const FriendItem& partner) { return TextOf(NewestItemTitle(partner)); }
+
+RowContent PartnerRowContent(int category, const BaseItem& record) {
+    RowContent row;
+    row.deleted = record.deleted != 0;
+    if (const auto* call = dynamic_cast<const DBITEM_CallHistory*>(&record)) return CallRow(*call);
+    const auto* partner = dynamic_cast<const FriendItem*>(&record);
+    const std::wstring& name = RowName(record);
+    const std::wstring time = RecordDateTimeText(RowTime(record));
+    const std::wstring count =
+        partner && !partner->items.empty()
+            ? CountText(static_cast<int>(partner->items.size()), partner->deletedCount)
+            : std::wstring();
+    if (category == kCategoryMessages) {
+        row.layout = "Item_Sms_L.xml";
+        row.texts = {{"IText_id_sms", name},
+                     {"IText_lastmsg_sms", partner ? LastItemText(*partner) : TextOf(record.subtitle)},
+                     {"IText_time_sms", time},
+                     {"IText_count", count}};
+        // A conversation reads as deleted when nothing of it is left live.
+        if (partner)
+            row.deleted = partner->deletedCount > 0 && partner->deletedCount == static_cast<int>(partner->items.size());
+    } else if (const auto* person = dynamic_cast<const DBITEM_AdrBFriend*>(&record)) {
+        row.layout = "Item_Contact_L.xml";
+        row.texts = {{"IText_id_addr", name},
+                     {"IText_lastmsg_addr", person->Phones.empty() ? person->Email : person->Phones.front()},
+                     {"IText_time_addr", RecordDateTimeText(person->time)}};
+    } else if (category == kCategorySafari) {
+        row.layout = "Item_safari.xml";
+        row.url = TextOf(record.subtitle);
+        row.texts = {{"IText_id_safari", name}, {"IText_lastmsg_safari", row.url}, {"IText_time", time},
+                     {"openurl", LanguageText(L"OpenUrl")}, {"copyurl", LanguageText(L"CopyUrl")}};
+    } else if (category == kCategoryCalendar || category == kCategoryNotes || category == kCategoryReminders) {
+        row.layout = "Item_Memo_L.xml";
+        row.texts = {{"IText_id", name}, {"IText_lastmsg_memo", TextOf(record.subtitle)}, {"IText_time_l_memo", time}};
+    } else {
+        row.layout = "item_friend.xml";
+        // File categories keep paths in their items: no last text to show.
+        const bool files = category >= kCategoryPhotos;
+        row.texts = {{"IText_id", name},
+                     {"IText_lastmsg", files ? std::wstring() : partner ? LastItemText(*partner) : TextOf(record.subtitle)},
+                     {"IText_time", time},
+                     {"IText_count", count}};
+    }
+    return row;
+}
+
+RowContent ItemRowContent(int category, const BaseItem& item) {
+    RowContent row;
+    if (const auto* person = dynamic_cast<const DBITEM_AdrBFriend*>(&item)) {
+        row = ContactCard(*person);
+    } else if (const auto* message = dynamic_cast<const DBITEM_Message*>(&item)) {
+        row.outgoing = message->IsSent != 0;
+        row.layout = row.outgoing ? "Item_Sms_chatR.xml" : "Item_Sms.xml";
+        row.texts = {{"IText_time_r_sms", RecordDateTimeText(message->time)},
+                     {"labUserName_sms", SenderName(*message)},
+                     {"rhEdit_msg_sms", RichText(message->Text)}};
+    } else if (category == kCategoryPhotos || category == kCategoryVideos) {
+        row.layout = "Item_Photo.xml";
+        AddFileRow(row, item, "IText_id_photo", "IText_time_photo");
+    } else if (category >= kCategoryNotesAttachments && category <= kCategoryWhatsAppAttachments) {
+        row.layout = "Item_Attachment.xml";
+        AddFileRow(row, item, "IText_id", "IText_time");
+        // The file name is the link that opens the file.
+        row.texts.front().second = FileLink(TextOf(item.title));
+    } else if (category == kCategoryNotes || category == kCategoryCalendar || category == kCategoryReminders) {
+        row.layout = "Item_Memo.xml";
+        row.texts = {{"IText_time_r_memo", RecordDateTimeText(item.time)},
+                     {"rhEdit_msg_memo", RichText(TextOf(item.subtitle))}};
+    } else {
+        // Items of the other chat categories: received bubbles until their
+        // extractors mark the owner's items.
+        row.layout = row.outgoing ? "Item_Chat_R.xml" : "Item_Chat.xml";
+        row.texts = {{"IText_id", TextOf(item.title)},
+                     {"IText_time", RecordDateTimeText(item.time)},
+                     {"labUserName", SenderName(item)},
+                     {"rhEdit_msg", RichText(TextOf(item.subtitle))}};
+    }
+    row.deleted = item.deleted != 0;
+    return row;
+}
