@@ -1,7 +1,7 @@
-// One analysis of one category over one backup: opens the manifest on the
-// calling (UI) thread, then reads the category on a worker thread and talks
-// back only through the two main-window messages and calls into the view.
-// The data view owns one run object and with it the results of the last run.
+// The analyses of one data view, one at a time on a worker thread: the run
+// keeps the results of the last analysis and the chat accounts of the current
+// backup (shown again without a new search for an hour), and tells its view
+// what happens through events.
 #pragma once
 
 #include <atomic>
@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "analysis/account_store.h"
+#include "analysis/analyse_category.h"
 #include "analysis/analysis_view.h"
 #include "analysis/category_result.h"
 
@@ -23,8 +24,8 @@ public:
     AnalysisRun& operator=(const AnalysisRun&) = delete;
 
     // 1 when a worker was started or cached accounts were shown; 0 when the
-    // backup's manifest does not open (the "NoBackupFound" message is shown)
-    // or a worker is still running (the request is refused and nothing
+    // backup's manifest does not open (the view hears BackupNotReadable) or
+    // a worker is still running (the request is refused and nothing
     // changes: no two workers ever share the results).
     int Start(const std::string& backupFolder, int category, int viewOption);
     // Blocks until the worker of the last Start has ended.
@@ -35,24 +36,21 @@ public:
     int Category() const { return category_; }
     int ViewOption() const { return viewOption_; }
     // Valid between runs (not while Running()).
-    const CategoryResult* Result() const { return result_.get(); }
-    CategoryResult* Result() { return result_.get(); }
-    CFileListDB* Manifest() { return manifest_.get(); }
+    const CategoryResult* Result() const { return outcome_.result.get(); }
+    CategoryResult* Result() { return outcome_.result.get(); }
     // The chat accounts of the current backup; null before the first run.
     const AccountStore* Accounts() const { return accounts_.get(); }
 
 private:
-    void Work();
-    void AccountStep(bool showCached);
-    void CategoryStep();
+    class ProgressToView;
+    void Work(std::unique_ptr<CFileListDB> manifest);
 
     AnalysisView& view_;
     std::string backupFolder_;
     int category_ = -1;
     int viewOption_ = 0;
-    std::unique_ptr<CFileListDB> manifest_;
     std::unique_ptr<AccountStore> accounts_;
-    std::unique_ptr<CategoryResult> result_;
+    AnalysisOutcome outcome_;
     std::thread worker_;
     std::atomic<bool> running_{false};
 };

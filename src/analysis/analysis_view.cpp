@@ -12,3 +12,7 @@ ViewPanel PanelOfCategory(int category) {
         default: return category > kCategoryVideos ? kPanelAttachments : kPanelDefault;
     }
 }
+
+bool ShowsSearchArea(int category) { return category < kCategoryPhotos; }
+
+bool ShowsWxAttachSelector(int category) { return category == kCategoryWxAttachments; }

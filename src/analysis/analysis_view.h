@@ -1,12 +1,31 @@
-// What the analysis run asks of the data view. The desktop data view
-// implements it with its panels and lists; the command line by printing.
-// The worker calls these on its own thread, so an implementation that owns
-// widgets hands them to its UI thread.
+// What an analysis run tells whoever shows it: events, not controls. The
+// desktop's data view turns them into panels, lists and pages; tests record
+// them. Events marked "worker" arrive on the run's worker thread.
 #pragma once
 
-#include <string>
+#include <vector>
 
+#include "analysis/account_store.h"
 #include "model/base_item.h"
+
+class AnalysisView {
+public:
+    virtual ~AnalysisView() = default;
+
+    // Calling thread of Start: a run of `category` begins.
+    virtual void AnalysisStarted(int category) = 0;
+    // Calling thread of Start: the folder holds no readable backup.
+    virtual void BackupNotReadable() = 0;
+    // Worker: progress in percent.
+    virtual void AnalysisProgress(int percent) = 0;
+    // Worker, or the calling thread of Start when cached accounts are shown:
+    // the accounts of a chat category to choose from.
+    virtual void AccountsToChoose(int category, const std::vector<ChatAccount>& accounts) = 0;
+    // Worker: the run has ended on `page` (a ResultPage). `records` is the
+    // list to show, null when the page shows no list; the records stay owned
+    // by the run until its next Start.
+    virtual void AnalysisFinished(int category, int page, const ItemList* records) = 0;
+};
 
 // Panels of the data view: categories 3, 7, 11, 12 and 13 have their own,
 // those above 13 share one, all others use the default panel.
@@ -20,23 +39,7 @@ enum ViewPanel : int {
     kPanelAttachments,
 };
 ViewPanel PanelOfCategory(int category);
-
-class AnalysisView {
-public:
-    virtual ~AnalysisView() = default;
-
-    // Hides the panel shown so far and shows `panel`.
-    virtual void ShowPanel(ViewPanel panel) = 0;
-    virtual void ClearSearchBox() = 0;                // "edit_search"
-    virtual void SetSearchAreaVisible(bool visible) = 0;
-    virtual void SetAccountInfoVisible(bool visible) = 0;
-    virtual void SetWxAttachSelectorVisible(bool visible) = 0;  // "wxAttachSelect"
-    virtual void UncheckSelectAll() = 0;              // "selectall"
-    // Fills the list of the shown panel; the records stay owned by the run.
-    virtual void FillTargetList(const ItemList& records) = 0;
-    // The account chooser for a chat category with several accounts.
-    virtual void OpenAccountChooser(int category) = 0;
-    virtual void SetPublicOptionCaption(const std::wstring& caption) = 0;  // "opt_public"
-    // A message box without owner and with an empty caption.
-    virtual void ShowMessage(const std::wstring& text) = 0;
-};
+// The search box is shown for the categories below photos; the WeChat
+// attachment selector only for WeChat attachments.
+bool ShowsSearchArea(int category);
+bool ShowsWxAttachSelector(int category);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/main_window_messages.h"
+#include "analysis/analyse_category.h"
 #include "backup/manifest_index.h"
 #include "extract/system/address_book_db.h"
 #include "extract/system/call_history_db.h"
@@ -33,7 +33,7 @@ FileLookup FindDatabase(CFileListDB& manifest, const char* domain, const std::st
 
 }  // namespace
 
-int RunCategoryDispatcher(CategoryResult& result, int category, CFileListDB& manifest) {
+int RunCategoryDispatcher(CategoryResult& result, int category, CFileListDB& manifest, AnalysisEvents& events) {
     result.category = category;
     if (category != kCategoryCallHistory && category != kCategoryContacts && category != kCategoryMessages)
         return 1;  // no extractor for this category yet: nothing found
@@ -41,7 +41,7 @@ int RunCategoryDispatcher(CategoryResult& result, int category, CFileListDB& man
     const FileLookup contactsFile = FindDatabase(manifest, kHomeDomain, "/AddressBook.sqlitedb");
     if (contactsFile.ran == 0) return 0;
     if (!contactsFile.path.empty()) {
-        ReportProgress(10);
+        events.Progress(10);
         result.contacts = std::make_unique<CAddressBookDB>();
         // Calls and messages only name their partners by live numbers.
         if (category == kCategoryContacts)
@@ -56,7 +56,7 @@ int RunCategoryDispatcher(CategoryResult& result, int category, CFileListDB& man
     const bool calls = category == kCategoryCallHistory;
     const FileLookup store = FindDatabase(manifest, kHomeDomain, calls ? "/CallHistory.storedata" : "/sms.db");
     if (store.path.empty()) return 1;
-    ReportProgress(10);
+    events.Progress(10);
     result.databasePath = store.path;
     if (calls) {
         result.calls = std::make_unique<CCallHistoryDB>(result.contacts.get());

@@ -31,12 +31,17 @@ std::string BackupDeviceName(const std::string& backupFolder) {
     return ReadInfoPlistFacts(content).deviceName;
 }
 
-ExportSource AnalysisExportSource(AnalysisRun& run, const std::string& deviceName, const std::string& appFolder) {
+ExportSource CategoryExportSource(int category, CategoryResult* result, const std::string& backupFolder,
+                                  const std::string& deviceName, const std::string& appFolder) {
     ExportSource source;
-    source.category = run.Category();
-    source.backupFolder = run.BackupFolder();
-    source.deviceName = deviceName.empty() ? BackupDeviceName(run.BackupFolder()) : deviceName;
+    source.category = category;
+    source.backupFolder = backupFolder;
+    source.deviceName = deviceName.empty() ? BackupDeviceName(backupFolder) : deviceName;
     source.appFolder = appFolder;
-    if (CategoryResult* result = run.Result()) source.operation = CategoryExportOperation(*result);
+    if (result) source.operation = CategoryExportOperation(*result);
     return source;
+}
+
+ExportSource AnalysisExportSource(AnalysisRun& run, const std::string& deviceName, const std::string& appFolder) {
+    return CategoryExportSource(run.Category(), run.Result(), run.BackupFolder(), deviceName, appFolder);
 }

@@ -1,11 +1,8 @@
 #include "cli/command_analysis.h"
 
-#include <mutex>
-
-#include "analysis/main_window_messages.h"
+#include "config/language_text.h"
 #include "model/category_id.h"
 #include "platform/path_util.h"
-#include "platform/text_codec.h"
 
 int ParseCategory(const std::string& text) {
     if (text.empty()) return -1;
@@ -19,58 +16,16 @@ int ParseCategory(const std::string& text) {
     return -1;
 }
 
-class CommandAnalysis::PrintingView : public AnalysisView {
+class CommandAnalysis::Reporter : public AnalysisEvents {
 public:
-    explicit PrintingView(CommandAnalysis& owner) : owner_(owner) {}
-
-    void ShowPanel(ViewPanel panel) override { Trace("show panel " + std::to_string(panel)); }
-    void ClearSearchBox() override { Trace("clear edit_search"); }
-    void SetSearchAreaVisible(bool visible) override { Trace(Shown("search area", visible)); }
-    void SetAccountInfoVisible(bool visible) override { Trace(Shown("account info", visible)); }
-    void SetWxAttachSelectorVisible(bool visible) override { Trace(Shown("wxAttachSelect", visible)); }
-    void UncheckSelectAll() override { Trace("uncheck selectall"); }
-    void FillTargetList(const ItemList& records) override {
-        owner_.records_ = records;
-        Trace("fill list with " + std::to_string(records.size()) + " entries");
-    }
-    void OpenAccountChooser(int category) override { Trace("open account chooser " + std::to_string(category)); }
-    void SetPublicOptionCaption(const std::wstring& caption) override {
-        Trace("opt_public " + platform::WideToUtf8(caption));
-    }
-    void ShowMessage(const std::wstring& text) override {
-        owner_.message_ = text;
-        Trace("message " + platform::WideToUtf8(text));
+    Reporter(std::ostream* trace, std::ostream* bar) : trace_(trace), bar_(bar) {}
+    ~Reporter() override {
+        if (bar_ && drawn_) *bar_ << '\n' << std::flush;
     }
 
-private:
-    static std::string Shown(const char* what, bool visible) {
-        return std::string(visible ? "show " : "hide ") + what;
-    }
-    void Trace(const std::string& line) {
-        if (owner_.trace_) *owner_.trace_ << "view: " << line << '\n';
-    }
-    CommandAnalysis& owner_;
-};
-
-// Messages arrive on the worker thread; the command only reads the page once
-// the worker has ended.
-class CommandAnalysis::PageSink : public MainWindowSink {
-public:
-    explicit PageSink(CommandAnalysis& owner) : owner_(owner) {}
-
-    void Post(int message, intptr_t wParam, intptr_t lParam) override {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (message == kMsgShowPage) {
-            owner_.page_ = static_cast<int>(wParam);
-            if (owner_.trace_) *owner_.trace_ << "message: show page " << wParam << '\n';
-        } else if (message == kMsgProgress) {
-            if (owner_.trace_) *owner_.trace_ << "message: progress " << lParam << "%\n";
-            if (owner_.progressBar_) DrawBar(static_cast<int>(lParam));
-        }
-    }
-
-    void EndBar() {
-        if (owner_.progressBar_ && drawn_) *owner_.progressBar_ << '\n' << std::flush;
+    void Progress(int percent) override {
+        if (trace_) *trace_ << "progress " << percent << "%\n";
+        if (bar_) DrawBar(percent);
     }
 
 private:
@@ -78,36 +33,31 @@ private:
         if (percent < 0) percent = 0;
         if (percent > 100) percent = 100;
         const int filled = percent * 40 / 100;
-        *owner_.progressBar_ << "\r[" << std::string(static_cast<size_t>(filled), '#')
-                             << std::string(static_cast<size_t>(40 - filled), ' ') << "] " << percent << '%'
-                             << std::flush;
+        *bar_ << "\r[" << std::string(static_cast<size_t>(filled), '#')
+              << std::string(static_cast<size_t>(40 - filled), ' ') << "] " << percent << '%' << std::flush;
         drawn_ = true;
     }
 
-    CommandAnalysis& owner_;
-    std::mutex mutex_;
+    std::ostream* trace_;
+    std::ostream* bar_;
     bool drawn_ = false;
 };
 
 CommandAnalysis::CommandAnalysis(std::ostream* trace, std::ostream* progressBar)
-    : trace_(trace),
-      progressBar_(progressBar),
-      view_(std::make_unique<PrintingView>(*this)),
-      sink_(std::make_unique<PageSink>(*this)),
-      run_(*view_) {
-    SetMainWindowSink(sink_.get());
-}
-
-CommandAnalysis::~CommandAnalysis() {
-    run_.Wait();
-    SetMainWindowSink(nullptr);
-}
+    : trace_(trace), progressBar_(progressBar) {}
 
 bool CommandAnalysis::Run(const std::string& backupFolder, int category) {
-    page_ = 0;
-    records_.clear();
-    if (run_.Start(backupFolder, category, 0) == 0) return false;
-    run_.Wait();
-    sink_->EndBar();
+    message_.clear();
+    {
+        Reporter reporter(trace_, progressBar_);
+        outcome_ = AnalyseCategory(backupFolder, category, AnalysisOptions{}, reporter);
+    }
+    if (!outcome_.manifestOpened) {
+        message_ = LanguageText(L"NoBackupFound");
+        return false;
+    }
+    if (trace_)
+        *trace_ << "page " << outcome_.page << (outcome_.listFilled ? ", " : ", no list, ")
+                << outcome_.Records().size() << " entries\n";
     return true;
 }

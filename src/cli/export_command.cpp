@@ -67,7 +67,8 @@ int RunExportCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
     }
 
     // skin/html lies beside the configuration.
-    const ExportSource source = AnalysisExportSource(analysis.Analysis(), std::string(), CommandConfigFolder());
+    const ExportSource source =
+        CategoryExportSource(category, analysis.Result(), positional[0], std::string(), CommandConfigFolder());
 
     // Messages and the opened folder go to stderr; stdout holds only the folder.
     PrintingExportUi ui(err, folder);

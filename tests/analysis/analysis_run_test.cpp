@@ -9,7 +9,6 @@
 
 #include "analysis/account_store.h"
 #include "analysis/analysis_run.h"
-#include "analysis/main_window_messages.h"
 #include "backup_builder.h"
 #include "demo/demo_apps.h"
 #include "demo/demo_backup.h"
@@ -21,37 +20,29 @@
 
 namespace {
 
-// Remembers what the run asked of the view and what it posted.
-class RecordingView : public AnalysisView, public MainWindowSink {
+// Remembers the events of the run, in order.
+class RecordingView : public AnalysisView {
 public:
-    RecordingView() { SetMainWindowSink(this); }
-    ~RecordingView() override { SetMainWindowSink(nullptr); }
-
-    void ShowPanel(ViewPanel panel) override { Note("panel " + std::to_string(panel)); }
-    void ClearSearchBox() override { Note("clear search"); }
-    void SetSearchAreaVisible(bool visible) override { Note(visible ? "search shown" : "search hidden"); }
-    void SetAccountInfoVisible(bool visible) override { Note(visible ? "info shown" : "info hidden"); }
-    void SetWxAttachSelectorVisible(bool visible) override { Note(visible ? "attach shown" : "attach hidden"); }
-    void UncheckSelectAll() override { Note("uncheck selectall"); }
-    void FillTargetList(const ItemList& records) override {
-        listed = records.size();
-        Note("fill");
-    }
-    void OpenAccountChooser(int) override { Note("chooser"); }
-    void SetPublicOptionCaption(const std::wstring&) override { Note("opt_public"); }
-    void ShowMessage(const std::wstring& text) override { message = text; }
-
-    void Post(int posted, intptr_t wParam, intptr_t lParam) override {
+    void AnalysisStarted(int category) override { Note("started " + std::to_string(category)); }
+    void BackupNotReadable() override { Note("not readable"); }
+    void AnalysisProgress(int percent) override {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (posted == kMsgShowPage) pages.push_back(static_cast<int>(wParam));
-        if (posted == kMsgProgress) progress.push_back(static_cast<int>(lParam));
+        progress.push_back(percent);
+    }
+    void AccountsToChoose(int category, const std::vector<ChatAccount>&) override {
+        Note("choose " + std::to_string(category));
+    }
+    void AnalysisFinished(int category, int page, const ItemList* records) override {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        pages.push_back(page);
+        listed = records ? records->size() : 0;
+        calls.push_back("finished " + std::to_string(category) + (records ? " with list" : " without list"));
     }
 
     std::vector<std::string> calls;
     std::vector<int> pages;
     std::vector<int> progress;
     size_t listed = 0;
-    std::wstring message;
 
 private:
     void Note(const std::string& call) {
@@ -110,25 +101,33 @@ TEST_F(AnalysisRunTest, EachCategoryEndsOnItsPage) {
         run.Wait();
         EXPECT_EQ(view.pages, std::vector<int>{each.page});
         EXPECT_EQ(view.listed, each.listed);
-        const bool filled = std::find(view.calls.begin(), view.calls.end(), "fill") != view.calls.end();
-        EXPECT_EQ(filled, each.listFilled);
-        EXPECT_EQ(view.calls.front(), "panel " + std::to_string(PanelOfCategory(each.category)));
-        EXPECT_EQ(view.calls[1], "clear search");
+        const std::string category = std::to_string(each.category);
+        EXPECT_EQ(view.calls, (std::vector<std::string>{"started " + category,
+                                                        "finished " + category +
+                                                            (each.listFilled ? " with list" : " without list")}));
     }
 }
 
-TEST_F(AnalysisRunTest, TheSearchAreaAndAttachmentSelectorFollowTheCategory) {
+TEST_F(AnalysisRunTest, TheCommandLineEntryRunsTheSameAnalysisOnTheCallingThread) {
     RecordingView view;
     AnalysisRun run(view);
     ASSERT_EQ(run.Start(demoBackup_, kCategoryMessages, 0), 1);
     run.Wait();
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"panel 0", "clear search", "search shown", "attach hidden",
-                                                    "uncheck selectall", "fill"}));
-    view.calls.clear();
-    ASSERT_EQ(run.Start(demoBackup_, kCategoryWxAttachments, 0), 1);
-    run.Wait();
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"panel 6", "clear search", "search hidden", "attach shown",
-                                                    "uncheck selectall", "fill"}));
+
+    struct SeenProgress : AnalysisEvents {
+        void Progress(int percent) override { seen.push_back(percent); }
+        std::vector<int> seen;
+    } progress;
+    const AnalysisOutcome outcome = AnalyseCategory(demoBackup_, kCategoryMessages, AnalysisOptions{}, progress);
+    ASSERT_TRUE(outcome.manifestOpened);
+    EXPECT_EQ(outcome.page, kPageResultList);
+    EXPECT_EQ(outcome.Records().size(), view.listed);
+    EXPECT_EQ(progress.seen, view.progress);
+
+    TempFolder root;
+    const AnalysisOutcome missing = AnalyseCategory(root.Sub("gone"), kCategoryMessages, AnalysisOptions{}, progress);
+    EXPECT_FALSE(missing.manifestOpened);
+    EXPECT_TRUE(missing.Records().empty());
 }
 
 TEST_F(AnalysisRunTest, EveryRunReadsTheStoreAfreshAndReportsItsStartAndEnd) {
@@ -156,8 +155,7 @@ TEST_F(AnalysisRunTest, EveryRunReadsTheStoreAfreshAndReportsItsStartAndEnd) {
                                                                {10, "IPHONE:Analysis Data Start"},
                                                                {11, "IPHONE:Analysis Data End"}};
     EXPECT_EQ(events, expected);
-    EXPECT_EQ(view.progress.front(), 10);  // posted before each extractor is built
-    EXPECT_EQ(LastProgress(), 10);
+    EXPECT_EQ(view.progress.front(), 10);  // reported before each extractor is built
 }
 
 TEST_F(AnalysisRunTest, AFolderThatIsNotThereShowsNoBackupFound) {
@@ -165,15 +163,15 @@ TEST_F(AnalysisRunTest, AFolderThatIsNotThereShowsNoBackupFound) {
     RecordingView view;
     AnalysisRun run(view);
     EXPECT_EQ(run.Start(root.Sub("gone"), kCategoryMessages, 0), 0);
-    EXPECT_EQ(view.message, L"No usable backup was found in this folder.");
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"started 5", "not readable"}));
     EXPECT_TRUE(view.pages.empty());
     EXPECT_FALSE(run.Running());
     // A damaged manifest does not open either.
     std::filesystem::create_directories(root.Sub("damaged"));
     { std::ofstream(root.Sub("damaged/Manifest.mbdb")) << "not a manifest"; }
-    view.message.clear();
+    view.calls.clear();
     EXPECT_EQ(run.Start(root.Sub("damaged"), kCategoryMessages, 0), 0);
-    EXPECT_EQ(view.message, L"No usable backup was found in this folder.");
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"started 5", "not readable"}));
 }
 
 TEST_F(AnalysisRunTest, MissingStoresEndOnTheirPages) {
@@ -253,6 +251,21 @@ TEST(ViewPanels, OwnPanelsSharedPanelAndDefault) {
         {kCategoryNotesAttachments, kPanelAttachments}, {kCategoryWhatsAppAttachments, kPanelAttachments},
     };
     for (const auto& [category, panel] : cases) EXPECT_EQ(PanelOfCategory(category), panel) << category;
+}
+
+TEST(ViewPanels, TheSearchAreaAndAttachmentSelectorFollowTheCategory) {
+    const struct {
+        int category;
+        bool search, attachSelector;
+    } cases[] = {
+        {kCategoryQqChat, true, false},  {kCategoryMessages, true, false},
+        {kCategoryVoiceMemos, true, false}, {kCategoryPhotos, false, false},
+        {kCategoryWxAttachments, false, true}, {kCategoryWhatsAppAttachments, false, false},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(ShowsSearchArea(each.category), each.search) << each.category;
+        EXPECT_EQ(ShowsWxAttachSelector(each.category), each.attachSelector) << each.category;
+    }
 }
 
 }  // namespace

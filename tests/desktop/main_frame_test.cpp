@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include "analysis/main_window_messages.h"
+#include "shell/desktop/main_window_messages.h"
 #include "desktop/support/desktop_fixture.h"
 #include "desktop/support/holding_sink.h"
 #include "desktop/support/window_driver.h"
@@ -264,7 +264,7 @@ TEST_F(MainFrameTest, QuitPromptClosesOnlyWhenConfirmed) {
 
 TEST_F(MainFrameTest, StoppedAnalysisDoesNotComeBack) {
     HoldingSink holding(*frame_);
-    SetMainWindowSink(&holding);
+    frame_->DataView()->SetMessageTarget(&holding);
     ASSERT_TRUE(Click(frame_.get(), "btn_recovery_now"));
     ASSERT_TRUE(Click(frame_.get(), "btn_type5"));
     EXPECT_EQ(frame_->Stage(), 2);
@@ -286,7 +286,7 @@ TEST_F(MainFrameTest, StoppedAnalysisDoesNotComeBack) {
     ASSERT_TRUE(Click(frame_.get(), "btn_type4"));
     EXPECT_TRUE(WaitUntil([&] { return frame_->PageIndex() == kPageResults; }));
     frame_->DataView()->WaitForAnalysis();
-    SetMainWindowSink(nullptr);
+    frame_->DataView()->SetMessageTarget(frame_->FrameMessageTarget());
 }
 
 }  // namespace

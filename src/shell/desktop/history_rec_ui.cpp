@@ -14,7 +14,6 @@
 
 #include "analysis/account_store.h"
 #include "analysis/category_export.h"
-#include "analysis/main_window_messages.h"
 #include "export/export_run.h"
 #include "extract/system/address_book_person.h"
 #include "extract/system/message_records.h"
@@ -25,6 +24,7 @@
 #include "shell/desktop/desktop_open.h"
 #include "shell/desktop/friend_wnd.h"
 #include "shell/desktop/list_container_ui.h"
+#include "shell/desktop/main_window_messages.h"
 #include "shell/desktop/message_dialog.h"
 #include "shell/desktop/safari_row_actions.h"
 #include "shell/desktop/xmsg_list.h"
@@ -517,12 +517,14 @@ void CHistoryRecUI::ExportSelection() {
     StartExport(source, entries, exportUi);
 }
 
-void CHistoryRecUI::ShowPanel(ViewPanel panel) {
-    OnUiThread([this, panel] { items_->SetGrid(panel == kPanelPhotos || panel == kPanelVideos); });
+void CHistoryRecUI::PostToMainWindow(int message, intptr_t wParam, intptr_t lParam) {
+    if (MainWindowSink* target = target_.load()) target->Post(message, wParam, lParam);
 }
 
-void CHistoryRecUI::ClearSearchBox() {
-    OnUiThread([this] {
+void CHistoryRecUI::AnalysisStarted(int category) {
+    const ViewPanel panel = PanelOfCategory(category);
+    OnUiThread([this, panel] {
+        items_->SetGrid(panel == kPanelPhotos || panel == kPanelVideos);
         if (auto* search = controls_.FindAs<QLineEdit>("edit_search")) {
             const QSignalBlocker quiet(search);
             search->clear();
@@ -530,38 +532,13 @@ void CHistoryRecUI::ClearSearchBox() {
     });
 }
 
-void CHistoryRecUI::SetSearchAreaVisible(bool visible) {
-    OnUiThread([this, visible] {
-        controls_.SetVisible("edit_search", visible);
-        controls_.SetVisible("btn_search", visible);
-    });
+void CHistoryRecUI::BackupNotReadable() {
+    OnUiThread([this] { ShowPrompt(nullptr, LanguageText(L"NoBackupFound"), false); });
 }
 
-void CHistoryRecUI::SetAccountInfoVisible(bool visible) {
-    OnUiThread([this, visible] { controls_.SetVisible("FriendInfo", visible); });
-}
+void CHistoryRecUI::AnalysisProgress(int percent) { PostToMainWindow(kMsgProgress, 0, percent); }
 
-void CHistoryRecUI::SetWxAttachSelectorVisible(bool visible) {
-    OnUiThread([this, visible] { controls_.SetVisible("wxAttachSelect", visible); });
-}
-
-void CHistoryRecUI::UncheckSelectAll() {
-    OnUiThread([this] { controls_.SetChecked("selectall", false); });
-}
-
-void CHistoryRecUI::FillTargetList(const ItemList& records) {
-    // The records stay owned by the run until the next one starts, which
-    // cannot happen before this queued fill has run.
-    OnUiThread([this, records, generation = generation_.load()] {
-        if (generation != generation_) return;
-        ShowRecords(run_.Category(), records);
-    });
-}
-
-void CHistoryRecUI::OpenAccountChooser(int category) {
-    // Copied here, on the worker, while the run owns the store undisturbed.
-    std::vector<ChatAccount> accounts;
-    if (const AccountStore* store = run_.Accounts()) accounts = store->accounts;
+void CHistoryRecUI::AccountsToChoose(int category, const std::vector<ChatAccount>& accounts) {
     OnUiThread([this, category, accounts, generation = generation_.load()] {
         if (generation != generation_) return;
         category_ = category;
@@ -569,10 +546,26 @@ void CHistoryRecUI::OpenAccountChooser(int category) {
     });
 }
 
-void CHistoryRecUI::SetPublicOptionCaption(const std::wstring& caption) {
-    OnUiThread([this, caption] { controls_.SetText("opt_public", caption); });
-}
-
-void CHistoryRecUI::ShowMessage(const std::wstring& text) {
-    OnUiThread([this, text] { ShowPrompt(nullptr, text, false); });
+void CHistoryRecUI::AnalysisFinished(int category, int page, const ItemList* records) {
+    // The records stay owned by the run until the next one starts, which
+    // cannot happen before this queued fill has run.
+    const bool listed = records != nullptr;
+    const bool accountsFound = IsChatAccountCategory(category) && page != kPageNothingFound;
+    ItemList shown = listed ? *records : ItemList();
+    OnUiThread([this, category, listed, accountsFound, shown = std::move(shown), generation = generation_.load()] {
+        if (generation != generation_) return;
+        if (accountsFound) {
+            controls_.SetVisible("FriendInfo", category != kCategoryWxContacts);
+            controls_.SetVisible("edit_search", true);
+            controls_.SetVisible("btn_search", true);
+            controls_.SetChecked("selectall", false);
+        }
+        if (!listed) return;
+        controls_.SetVisible("edit_search", ShowsSearchArea(category));
+        controls_.SetVisible("btn_search", ShowsSearchArea(category));
+        controls_.SetVisible("wxAttachSelect", ShowsWxAttachSelector(category));
+        controls_.SetChecked("selectall", false);
+        ShowRecords(category, shown);
+    });
+    PostToMainWindow(kMsgShowPage, page, 0);
 }

@@ -14,6 +14,7 @@
 
 #include "analysis/analysis_run.h"
 #include "analysis/analysis_view.h"
+#include "shell/desktop/main_window_messages.h"
 #include "view/item_pager.h"
 #include "view/partner_list_filter.h"
 #include "shell/ui/ui_controls.h"
@@ -37,6 +38,9 @@ public:
     // backup does not open or a run is still going.
     bool StartAnalysis(const std::string& backupFolder, int category, int viewOption);
     bool AnalysisRunning() const { return run_.Running(); }
+    // Where progress and page messages go (the main window); null drops them.
+    void SetMessageTarget(MainWindowSink* target) { target_.store(target); }
+    MainWindowSink* MessageTarget() const { return target_.load(); }
     void WaitForAnalysis() { run_.Wait(); }
     const AnalysisRun& Run() const { return run_; }
 
@@ -65,19 +69,14 @@ public:
 
     // The account chooser: fills "Localuser_list" of the main window with the
     // accounts of `category`.
-    void FillAccountChooser(int category, const std::vector<struct ChatAccount>& accounts);
+    void FillAccountChooser(int category, const std::vector<ChatAccount>& accounts);
 
-    // AnalysisView, called on the worker thread: handed to the UI thread.
-    void ShowPanel(ViewPanel panel) override;
-    void ClearSearchBox() override;
-    void SetSearchAreaVisible(bool visible) override;
-    void SetAccountInfoVisible(bool visible) override;
-    void SetWxAttachSelectorVisible(bool visible) override;
-    void UncheckSelectAll() override;
-    void FillTargetList(const ItemList& records) override;
-    void OpenAccountChooser(int category) override;
-    void SetPublicOptionCaption(const std::wstring& caption) override;
-    void ShowMessage(const std::wstring& text) override;
+    // AnalysisView: events of the worker are handed to the UI thread.
+    void AnalysisStarted(int category) override;
+    void BackupNotReadable() override;
+    void AnalysisProgress(int percent) override;
+    void AccountsToChoose(int category, const std::vector<ChatAccount>& accounts) override;
+    void AnalysisFinished(int category, int page, const ItemList* records) override;
 
 private:
     template <typename Work>
@@ -104,8 +103,10 @@ private:
     void BackFromResults();
     void SelectAll(bool selected);
     void UpdateSelectionCounter();
+    void PostToMainWindow(int message, intptr_t wParam, intptr_t lParam);
 
     AnalysisRun run_;
+    std::atomic<MainWindowSink*> target_{nullptr};
     ui::Controls controls_;
     CXMsgList* partners_ = nullptr;
     CXMsgList* items_ = nullptr;

@@ -22,7 +22,7 @@ const char* const kPageNames[] = {"recoverying", "SelectUser", "ChatHistory", "e
 
 }  // namespace
 
-// Hands the analysis run's messages to the main window's queue.
+// Hands the data view's messages to the main window's queue.
 class CMainFrame::FrameSink : public MainWindowSink {
 public:
     explicit FrameSink(ui::Window* window) : window_(window) {}
@@ -32,6 +32,8 @@ private:
     ui::Window* window_;
 };
 
+MainWindowSink* CMainFrame::FrameMessageTarget() const { return sink_.get(); }
+
 CMainFrame::CMainFrame(Options options) : ui::Window("BugReportMainFrame"), options_(std::move(options)) {
     factory_["ChatHistory"] = [this](QWidget* parent) -> QWidget* {
         dataView_ = new CHistoryRecUI(parent);
@@ -40,15 +42,17 @@ CMainFrame::CMainFrame(Options options) : ui::Window("BugReportMainFrame"), opti
 }
 
 CMainFrame::~CMainFrame() {
-    if (dataView_) dataView_->WaitForAnalysis();
+    if (dataView_) {
+        dataView_->WaitForAnalysis();
+        dataView_->SetMessageTarget(nullptr);
+    }
     sizeJobs_.reset();
-    SetMainWindowSink(nullptr);
 }
 
 bool CMainFrame::Init() {
     if (!Create("FrameWnd.xml", &factory_)) return false;
     sink_ = std::make_unique<FrameSink>(this);
-    SetMainWindowSink(sink_.get());
+    if (dataView_) dataView_->SetMessageTarget(sink_.get());
 
     languageIndex_ = ProcessConfig().LanguageCode() == "EN" ? 1 : 0;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/main_window_messages.h"
+#include "shell/desktop/main_window_messages.h"
 #include "backup/backup_info.h"
 #include "shell/ui/ui_menu.h"
 #include "shell/ui/ui_window.h"
@@ -62,6 +62,8 @@ public:
     const std::string& BackupRoot() const { return backupRoot_; }
     const std::vector<BackupInfo>& BackupList() const { return backupList_; }
     CHistoryRecUI* DataView() const { return dataView_; }
+    // The target the data view's messages go to by default.
+    MainWindowSink* FrameMessageTarget() const;
     ui::Menu& SystemMenu() { return systemMenu_; }
     ui::Menu& TitleMenu() { return titleMenu_; }
 
@@ -143,5 +145,5 @@ private:
     std::vector<QWidget*> pages_;
     ui::ControlFactory factory_;
     class FrameSink;
-    std::unique_ptr<FrameSink> sink_;  // installed as the process's main-window sink
+    std::unique_ptr<FrameSink> sink_;  // the data view's message target
 };

@@ -10,7 +10,7 @@
 #include <QApplication>
 #include <QPixmap>
 
-#include "analysis/main_window_messages.h"
+#include "shell/desktop/main_window_messages.h"
 #include "desktop/screens/screenshot_options.h"
 #include "desktop/support/desktop_fixture.h"
 #include "desktop/support/holding_sink.h"
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     ok = frame.Ctl().IsVisible("extapps") && Save(&frame, out, prefix + "2-categories") && ok;
 
     HoldingSink holding(frame);
-    SetMainWindowSink(&holding);
+    frame.DataView()->SetMessageTarget(&holding);
     Click(&frame, "btn_type5");
     ok = frame.Ctl().IsVisible("recoverying") && Save(&frame, out, prefix + "3-progress") && ok;
     frame.DataView()->WaitForAnalysis();
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     ok = WaitUntil([&] { return frame.PageIndex() == kPageEmpty; }) && Save(&frame, out, prefix + "5-nothing-found") &&
          ok;
     frame.DataView()->WaitForAnalysis();
-    SetMainWindowSink(nullptr);
+    frame.DataView()->SetMessageTarget(frame.FrameMessageTarget());
 
     // Two of the dialogs: the quit prompt (declined) and the About window.
     bool prompted = false;

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "analysis/main_window_messages.h"
+#include "shell/desktop/main_window_messages.h"
 #include "shell/ui/ui_window.h"
 
 class HoldingSink : public MainWindowSink {

@@ -1,0 +1,62 @@
+#include "analysis/analyse_category.h"
+
+#include <ctime>
+
+#include "analysis/category_dispatcher.h"
+#include "backup/manifest_index.h"
+#include "model/category_id.h"
+#include "runtime/usage_event.h"
+
+namespace {
+
+int64_t Now(const AnalysisOptions& options) {
+    return options.now != 0 ? options.now : static_cast<int64_t>(std::time(nullptr));
+}
+
+void AnalyseAccounts(CFileListDB& manifest, int category, const AnalysisOptions& options, AnalysisOutcome& outcome) {
+    AccountStore scratch;
+    AccountStore& store = options.accounts ? *options.accounts : scratch;
+    if (DiscoverChatAccounts(manifest, store, category, Now(options)) == 0) return;
+    // Account discovery finds no chat account until the chat stores are
+    // read, so there is no account to choose or show here yet.
+    ReportUsageEvent(11, FramedUsageText("Analysis Data End"));
+}
+
+void AnalyseRecords(CFileListDB& manifest, int category, AnalysisEvents& events, AnalysisOutcome& outcome) {
+    outcome.result = std::make_unique<CategoryResult>();
+    if (RunCategoryDispatcher(*outcome.result, category, manifest, events) == 0) {
+        outcome.page = kPageResultList;  // shown with an empty list
+        return;
+    }
+    outcome.listFilled = true;
+    outcome.page = outcome.Records().empty() ? kPageNothingFound : kPageResultList;
+    ReportUsageEvent(11, FramedUsageText("Analysis Data End"));
+}
+
+}  // namespace
+
+const ItemList& AnalysisOutcome::Records() const {
+    static const ItemList kNothing;
+    const ItemList* records = result ? result->Records() : nullptr;
+    return records ? *records : kNothing;
+}
+
+AnalysisOutcome AnalyseCategory(CFileListDB& manifest, int category, const AnalysisOptions& options,
+                                AnalysisEvents& events) {
+    AnalysisOutcome outcome;
+    outcome.manifestOpened = true;
+    if (IsChatAccountCategory(category))
+        AnalyseAccounts(manifest, category, options, outcome);
+    else if (category >= kCategoryCallHistory && category < kCategoryCount)
+        AnalyseRecords(manifest, category, events, outcome);
+    manifest.Close();
+    return outcome;
+}
+
+AnalysisOutcome AnalyseCategory(const std::string& backupFolder, int category, const AnalysisOptions& options,
+                                AnalysisEvents& events) {
+    ReportUsageEvent(10, FramedUsageText("Analysis Data Start"));
+    CFileListDB manifest;
+    if (!manifest.Open(backupFolder)) return AnalysisOutcome{};
+    return AnalyseCategory(manifest, category, options, events);
+}

@@ -1,0 +1,58 @@
+// One analysis of one category over one backup, start to end on the calling
+// thread: the command line calls it directly, the desktop from its worker.
+// It reports through events and returns what it found; it touches no window.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/account_store.h"
+#include "analysis/category_result.h"
+
+class CFileListDB;
+
+// What an analysis reports while it runs, on the thread that runs it.
+class AnalysisEvents {
+public:
+    virtual ~AnalysisEvents() = default;
+    virtual void Progress(int percent) { static_cast<void>(percent); }
+};
+
+// The page an analysis ends on.
+enum ResultPage : int {
+    kPageAccountChooser = 1,  // several accounts: the user picks one
+    kPageResultList = 2,
+    kPageNothingFound = 4,
+};
+
+struct AnalysisOptions {
+    // The chat accounts known of this backup, kept between analyses; null:
+    // the accounts are searched for anew and not kept.
+    AccountStore* accounts = nullptr;
+    int64_t now = 0;  // seconds since 1970; 0: the clock
+};
+
+struct AnalysisOutcome {
+    bool manifestOpened = false;  // false: not a readable backup, nothing else is set
+    int page = kPageNothingFound;
+    // Whether the result page shows the category's list: false when the
+    // category could not be read at all (its page then shows no list).
+    bool listFilled = false;
+    // The records of categories 3 to 17; null for the chat categories.
+    std::unique_ptr<CategoryResult> result;
+    // The accounts to choose from when the page is the account chooser.
+    std::vector<ChatAccount> accounts;
+
+    // The record list the page shows (empty when there is none).
+    const ItemList& Records() const;
+};
+
+// Analyses `category` over an open manifest, which is closed at the end.
+AnalysisOutcome AnalyseCategory(CFileListDB& manifest, int category, const AnalysisOptions& options,
+                                AnalysisEvents& events);
+// The same over the backup in `backupFolder`, opening its manifest first;
+// reports the usage event of an analysis start.
+AnalysisOutcome AnalyseCategory(const std::string& backupFolder, int category, const AnalysisOptions& options,
+                                AnalysisEvents& events);
