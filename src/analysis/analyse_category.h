@@ -10,14 +10,15 @@
 
 #include "analysis/account_store.h"
 #include "analysis/category_result.h"
+#include "model/analysis_notice.h"
 
 class CFileListDB;
 
 // What an analysis reports while it runs, on the thread that runs it.
-class AnalysisEvents {
+class AnalysisEvents : public NoticeSink {
 public:
-    virtual ~AnalysisEvents() = default;
     virtual void Progress(int percent) { static_cast<void>(percent); }
+    void Notice(const AnalysisNotice& notice) override { static_cast<void>(notice); }
 };
 
 // The page an analysis ends on.

@@ -43,6 +43,7 @@ int RunCategoryDispatcher(CategoryResult& result, int category, CFileListDB& man
     if (!contactsFile.path.empty()) {
         events.Progress(10);
         result.contacts = std::make_unique<CAddressBookDB>();
+        result.contacts->SetNotices(&events);
         // Calls and messages only name their partners by live numbers.
         if (category == kCategoryContacts)
             result.contacts->Open(contactsFile.path.c_str(), 0);
@@ -60,10 +61,12 @@ int RunCategoryDispatcher(CategoryResult& result, int category, CFileListDB& man
     result.databasePath = store.path;
     if (calls) {
         result.calls = std::make_unique<CCallHistoryDB>(result.contacts.get());
+        result.calls->SetNotices(&events);
         result.calls->Open(store.path.c_str(), 0);
         result.calls->Close();
     } else {
         result.messages = std::make_unique<CMessageDB>(result.contacts.get());
+        result.messages->SetNotices(&events);
         result.messages->Open(store.path.c_str(), 0);
         result.messages->Close();
     }

@@ -59,6 +59,32 @@ void PrintItem(std::ostream& out, const BaseItem& item, const FriendItem* partne
         << '\n';
 }
 
+// A notice is a JSON line among the records, or one line on stderr.
+void PrintNotice(std::ostream& out, const AnalysisNotice& notice, bool json) {
+    if (!json) {
+        out << "tarvenix analyse: " << notice.code << ": " << notice.file << " table " << notice.table;
+        if (!notice.missing.empty()) {
+            out << " lacks";
+            for (const std::string& column : notice.missing) out << ' ' << column;
+        }
+        out << '\n';
+        return;
+    }
+    auto list = [](const std::vector<std::string>& names) {
+        Json::Value array(Json::arrayValue);
+        for (const std::string& name : names) array.append(platform::SanitizeUtf8(name));
+        return array;
+    };
+    Json::Value line(Json::objectValue);
+    line["type"] = "notice";
+    line["code"] = notice.code;
+    line["file"] = platform::SanitizeUtf8(notice.file);
+    line["table"] = platform::SanitizeUtf8(notice.table);
+    line["columns"] = list(notice.columns);
+    line["missing"] = list(notice.missing);
+    WriteJsonLine(out, line);
+}
+
 }  // namespace
 
 int RunAnalyseCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
@@ -93,6 +119,8 @@ int RunAnalyseCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
         err << "tarvenix analyse: " << platform::WideToUtf8(analysis.Message()) << '\n';
         return 1;
     }
+
+    for (const AnalysisNotice& notice : analysis.Notices()) PrintNotice(json ? out : err, notice, json);
 
     size_t partners = 0, items = 0, deleted = 0;
     for (const BaseItem* entry : analysis.Records()) {

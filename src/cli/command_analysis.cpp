@@ -18,7 +18,8 @@ int ParseCategory(const std::string& text) {
 
 class CommandAnalysis::Reporter : public AnalysisEvents {
 public:
-    Reporter(std::ostream* trace, std::ostream* bar) : trace_(trace), bar_(bar) {}
+    Reporter(std::ostream* trace, std::ostream* bar, std::vector<AnalysisNotice>& notices)
+        : trace_(trace), bar_(bar), notices_(notices) {}
     ~Reporter() override {
         if (bar_ && drawn_) *bar_ << '\n' << std::flush;
     }
@@ -27,6 +28,8 @@ public:
         if (trace_) *trace_ << "progress " << percent << "%\n";
         if (bar_) DrawBar(percent);
     }
+
+    void Notice(const AnalysisNotice& notice) override { notices_.push_back(notice); }
 
 private:
     void DrawBar(int percent) {
@@ -40,6 +43,7 @@ private:
 
     std::ostream* trace_;
     std::ostream* bar_;
+    std::vector<AnalysisNotice>& notices_;
     bool drawn_ = false;
 };
 
@@ -48,8 +52,9 @@ CommandAnalysis::CommandAnalysis(std::ostream* trace, std::ostream* progressBar)
 
 bool CommandAnalysis::Run(const std::string& backupFolder, int category) {
     message_.clear();
+    notices_.clear();
     {
-        Reporter reporter(trace_, progressBar_);
+        Reporter reporter(trace_, progressBar_, notices_);
         outcome_ = AnalyseCategory(backupFolder, category, AnalysisOptions{}, reporter);
     }
     if (!outcome_.manifestOpened) {

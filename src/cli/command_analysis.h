@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "analysis/analyse_category.h"
 
@@ -28,6 +29,8 @@ public:
     const ItemList& Records() const { return outcome_.Records(); }
     // The records and who owns them, for an export.
     CategoryResult* Result() { return outcome_.result.get(); }
+    // What the analysis said beside its records (layouts it skipped).
+    const std::vector<AnalysisNotice>& Notices() const { return notices_; }
 
 private:
     class Reporter;
@@ -36,4 +39,5 @@ private:
     std::ostream* progressBar_;
     std::wstring message_;
     AnalysisOutcome outcome_;
+    std::vector<AnalysisNotice> notices_;
 };

@@ -138,3 +138,20 @@ void CDbSqlite::ListTables(const std::string& namePattern, RecordList& records) 
     // The pattern is bound, never pasted: a quote in it stays a character.
     RunQueryOnOpen(-1, kListTablesSql, records, {namePattern});
 }
+
+int CDbSqlite::ForEachRow(const std::string& sql, const std::function<void(CppSQLite3Query&)>& row,
+                          const SqlParams& params) {
+    if (!EnsureOpen() || !db_)
+        return 0;
+    bool any = false;
+    try {
+        CppSQLite3Query query = db_->execQuery(sql, params);
+        for (; !query.eof(); query.nextRow()) {
+            any = true;
+            row(query);
+        }
+    } catch (const CppSQLite3Exception&) {
+        return any ? 1 : 0;
+    }
+    return 1;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,10 @@ public:
     int RunQueryOnOpen(int tableIndex, const std::string& sql, RecordList& records,
                        const SqlParams& params = {});
     void ListTables(const std::string& namePattern, RecordList& records);
+    // Runs `sql` and hands each row to `row`. 0 when the file does not open or
+    // the query fails before its first row; the rows handed over stay handed.
+    int ForEachRow(const std::string& sql, const std::function<void(CppSQLite3Query&)>& row,
+                   const SqlParams& params = {});
 
     int mode() const { return mode_; }
     const std::string& path() const { return path_; }

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "app_database.h"
+#include "backup_builder.h"
 #include "cli/commands.h"
 #include "command_output.h"
 #include "demo/demo_backup.h"
@@ -187,6 +189,42 @@ TEST_F(AnalyseExportCommand, NeverExportsIntoTheBackup) {
     EXPECT_FALSE(std::filesystem::exists(backup_ + "/out"));
     for (const auto& entry : std::filesystem::directory_iterator(backup_))
         EXPECT_TRUE(entry.path().filename() != "DemoiPhone") << entry.path();
+}
+
+TEST_F(AnalyseExportCommand, AStoreWhoseLayoutIsNotRecognisedIsNamedNotSilentlyEmpty) {
+    TempFolder root;
+    BackupBuilder backup(root.Sub("odd"), ManifestKind::Sqlite);
+    backup.WriteInfoPlist(DeviceFacts{});
+    const std::string stored = backup.Plan("HomeDomain", "Library/SMS/sms.db").storedPath;
+    std::filesystem::create_directories(std::filesystem::path(stored).parent_path());
+    {
+        // A message table without the column that tells sent from received.
+        AppDatabase db(stored, "");
+        db.Exec("CREATE TABLE handle (ROWID INTEGER PRIMARY KEY, id TEXT);"
+                "CREATE TABLE message (ROWID INTEGER PRIMARY KEY, guid TEXT, text TEXT, handle_id INTEGER);"
+                "INSERT INTO handle VALUES (1, '+8613800000001');"
+                "INSERT INTO message VALUES (1, 'G-1', 'hello', 1);");
+    }
+    backup.Register("HomeDomain", "Library/SMS/sms.db");
+    backup.Finish();
+
+    const CommandOutput json = RunSubcommand(RunAnalyseCommand, {backup.folder(), "5", "--json"});
+    ASSERT_EQ(json.code, 0) << json.err;
+    const std::vector<Json::Value> lines = ParseJsonLines(json.out);
+    ASSERT_EQ(lines.size(), 2u) << json.out;
+    EXPECT_EQ(lines[0]["type"].asString(), "notice");
+    EXPECT_EQ(lines[0]["code"].asString(), "layout_not_recognised");
+    EXPECT_EQ(lines[0]["table"].asString(), "message");
+    EXPECT_NE(lines[0]["file"].asString().find(backup.folder()), std::string::npos);
+    EXPECT_EQ(lines[0]["columns"].size(), 4u);
+    ASSERT_EQ(lines[0]["missing"].size(), 1u);
+    EXPECT_EQ(lines[0]["missing"][0].asString(), "is_sent");
+    EXPECT_EQ(lines[1]["type"].asString(), "summary");
+
+    const CommandOutput plain = RunSubcommand(RunAnalyseCommand, {backup.folder(), "5"});
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    EXPECT_NE(plain.err.find("layout_not_recognised"), std::string::npos) << plain.err;
+    EXPECT_NE(plain.err.find("lacks is_sent"), std::string::npos) << plain.err;
 }
 
 }  // namespace

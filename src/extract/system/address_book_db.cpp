@@ -1,9 +1,7 @@
 #include "extract/system/address_book_db.h"
-#include "extract/system/apple_time.h"
 
+#include <unordered_map>
 #include <utility>
-
-#include "extract/system/row_columns.h"
 
 namespace {
 
@@ -15,84 +13,104 @@ constexpr int32_t kPropertyUrl = 22;
 // The slot of the address property that holds the postal address text.
 constexpr size_t kAddressSlot = 4;
 
-const char kMultiValueEntrySql[] =
-    "SELECT ABMultiValue.record_id,ABMultiValue.property,ABMultiValueEntry.KEY,ABMultiValueEntry.value "
-    "from ABMultiValue,ABMultiValueEntry where ABMultiValueEntry.parent_id=ABMultiValue.UID";
-
 }  // namespace
+
+const TableMap<DBITEM_AdrBFriend>& PersonMap() {
+    using Person = DBITEM_AdrBFriend;
+    static const TableMap<Person> map = {
+        "ABPerson",
+        {
+            // The multi-value rows name their person by it.
+            {"ROWID", ColumnUse::kKey, [](Person& p, const StoredValue& v) { p.RowId = Integer32(v); }},
+            {"First", ColumnUse::kOptional, [](Person& p, const StoredValue& v) { p.First = WideText(v); }},
+            {"Last", ColumnUse::kOptional, [](Person& p, const StoredValue& v) { p.Last = WideText(v); }},
+            {"Middle", ColumnUse::kOptional, [](Person& p, const StoredValue& v) { p.Middle = WideText(v); }},
+            {"FirstPhonetic", ColumnUse::kOptional,
+             [](Person& p, const StoredValue& v) { p.PrimaryPhone = WideText(v); }},
+            {"MiddlePhonetic", ColumnUse::kOptional,
+             [](Person& p, const StoredValue& v) { p.MiddlePhonetic = WideText(v); }},
+            {"LastPhonetic", ColumnUse::kOptional,
+             [](Person& p, const StoredValue& v) { p.LastPhonetic = WideText(v); }},
+            {"Note", ColumnUse::kOptional, [](Person& p, const StoredValue& v) { p.Note = WideText(v); }},
+            {"Birthday", ColumnUse::kOptional, [](Person& p, const StoredValue& v) { p.Birthday = WideText(v); }},
+            {"JobTitle", ColumnUse::kOptional, [](Person& p, const StoredValue& v) { p.JobTitle = WideText(v); }},
+            {"Nickname", ColumnUse::kOptional, [](Person& p, const StoredValue& v) { p.DisplayName = WideText(v); }},
+            {"ModificationDate", ColumnUse::kOptional,
+             [](Person& p, const StoredValue& v) { p.time = AppleSecondsOrNone(v); }},
+        },
+    };
+    return map;
+}
+
+const TableMap<MultiValueRow>& MultiValueMap() {
+    using Row = MultiValueRow;
+    static const TableMap<Row> map = {
+        "ABMultiValue",
+        {
+            {"UID", ColumnUse::kOptional, [](Row& r, const StoredValue& v) { r.uid = Integer(v); }},
+            {"record_id", ColumnUse::kKey, [](Row& r, const StoredValue& v) { r.recordId = Integer32(v); }},
+            {"property", ColumnUse::kKey, [](Row& r, const StoredValue& v) { r.property = Integer32(v); }},
+            {"identifier", ColumnUse::kOptional, [](Row& r, const StoredValue& v) { r.slot = Integer(v); }},
+            {"value", ColumnUse::kOptional, [](Row& r, const StoredValue& v) { r.value = WideText(v); }},
+        },
+    };
+    return map;
+}
+
+const TableMap<MultiValueRow>& MultiValueEntryMap() {
+    using Row = MultiValueRow;
+    static const TableMap<Row> map = {
+        "ABMultiValueEntry",
+        {
+            {"parent_id", ColumnUse::kKey, [](Row& r, const StoredValue& v) { r.uid = Integer(v); }},
+            {"key", ColumnUse::kOptional, [](Row& r, const StoredValue& v) { r.slot = Integer(v); }},
+            {"value", ColumnUse::kOptional, [](Row& r, const StoredValue& v) { r.value = WideText(v); }},
+        },
+    };
+    return map;
+}
 
 CAddressBookDB::CAddressBookDB() = default;
 
 CAddressBookDB::~CAddressBookDB() = default;
 
 std::string CAddressBookDB::TableName(int tableIndex) {
-    if (mode_ != 0) return std::string();
-    switch (tableIndex) {
-        case kTablePerson: return "ABPerson";
-        case kTableMultiValue: return "ABMultiValue";
-        case kTableMultiValueEntry: return "ABMultiValueEntry";
-        case kTableSearchContent: return "ABPersonFullTextSearch_content";
-        default: return std::string();
-    }
+    if (mode_ != 0 || tableIndex != kTablePerson) return std::string();
+    return "ABPerson";
 }
 
 void CAddressBookDB::ReadRow(int tableIndex, std::unique_ptr<BaseItem>& record, CppSQLite3Query& query) {
     record.reset();
-    if (mode_ != 0) return;
-    switch (tableIndex) {
-        case kTablePerson: ReadPerson(query, record); return;
-        case kTableMultiValue: ReadMultiValue(query); return;
-        case kTableMultiValueEntry: ReadMultiValueEntry(query); return;
-        default: CDbSqlite::ReadRow(tableIndex, record, query); return;
-    }
+    if (mode_ != 0 || tableIndex != kTablePerson) CDbSqlite::ReadRow(tableIndex, record, query);
 }
 
-void CAddressBookDB::ReadPerson(CppSQLite3Query& query, std::unique_ptr<BaseItem>& record) {
-    const RowColumns row(query);
-    auto person = std::make_unique<DBITEM_AdrBFriend>();
-    person->RowId = row.Int32("ROWID");
-    person->First = row.Wide("First");
-    person->Last = row.Wide("Last");
-    person->Middle = row.Wide("Middle");
-    person->PrimaryPhone = row.Wide("FirstPhonetic");
-    person->MiddlePhonetic = row.Wide("MiddlePhonetic");
-    person->LastPhonetic = row.Wide("LastPhonetic");
-    person->Note = row.Wide("Note");
-    person->Birthday = row.Wide("Birthday");
-    person->JobTitle = row.Wide("JobTitle");
-    person->DisplayName = row.Wide("Nickname");
-    CompleteDisplayName(*person);
-    // Kept as stored: seconds since 2001.
-    person->time = ContactDateToUnixTime(row.Int64("ModificationDate"));
-    record = std::move(person);
-}
-
-void CAddressBookDB::ReadMultiValue(CppSQLite3Query& query) {
-    const RowColumns row(query);
-    const auto found = PersonsByRowId.find(row.Int32("record_id"));
-    if (found == PersonsByRowId.end()) return;
-    DBITEM_AdrBFriend& person = *found->second;
-    const std::wstring value = row.Wide("value");
-    const int32_t property = row.Int32("property");
-    switch (property) {
-        case kPropertyPhone: {
-            const std::wstring phone = WithoutNoBreakSpaces(value);
-            if (person.PrimaryPhone.empty()) person.PrimaryPhone = phone;
-            person.Phones.push_back(phone);
-            break;
+void CAddressBookDB::ReadMultiValues(MultiValueParents& parents) {
+    ReadLiveRows(*this, MultiValueMap(), notices_, [&](std::unique_ptr<MultiValueRow> row) {
+        parents[row->uid] = {row->recordId, row->property};
+        const auto found = PersonsByRowId.find(row->recordId);
+        if (found == PersonsByRowId.end()) return;
+        DBITEM_AdrBFriend& person = *found->second;
+        switch (row->property) {
+            case kPropertyPhone: {
+                const std::wstring phone = WithoutNoBreakSpaces(row->value);
+                if (person.PrimaryPhone.empty()) person.PrimaryPhone = phone;
+                person.Phones.push_back(phone);
+                break;
+            }
+            case kPropertyEmail: person.Email = row->value; break;
+            case kPropertyUrl: person.Url = row->value; break;
+            default: person.SetMultiValue(row->property, row->slot, row->value); break;
         }
-        case kPropertyEmail: person.Email = value; break;
-        case kPropertyUrl: person.Url = value; break;
-        default: person.SetMultiValue(property, row.Int64("identifier"), value); break;
-    }
+    });
 }
 
-void CAddressBookDB::ReadMultiValueEntry(CppSQLite3Query& query) {
-    if (query.numFields() < 4) return;
-    const RowColumns row(query);
-    const auto found = PersonsByRowId.find(static_cast<int32_t>(row.Int64At(0)));
-    if (found == PersonsByRowId.end()) return;
-    found->second->SetMultiValue(static_cast<int32_t>(row.Int64At(1)), row.Int64At(2), row.WideAt(3));
+void CAddressBookDB::ReadMultiValueEntries(const MultiValueParents& parents) {
+    ReadLiveRows(*this, MultiValueEntryMap(), notices_, [&](std::unique_ptr<MultiValueRow> entry) {
+        const auto parent = parents.find(entry->uid);
+        if (parent == parents.end()) return;
+        const auto found = PersonsByRowId.find(parent->second.first);
+        if (found != PersonsByRowId.end()) found->second->SetMultiValue(parent->second.second, entry->slot, entry->value);
+    });
 }
 
 void CAddressBookDB::Clear() {
@@ -122,18 +140,16 @@ int CAddressBookDB::OpenLive(const char* path) {
     if (!CDbSqlite::Open(path, 0)) return 0;
     Clear();
 
-    RecordList read;
-    ReadTable(read, kTablePerson);
-    for (std::unique_ptr<BaseItem>& record : read) {
-        std::unique_ptr<DBITEM_AdrBFriend> person(static_cast<DBITEM_AdrBFriend*>(record.release()));
+    ReadLiveRows(*this, PersonMap(), notices_, [this](std::unique_ptr<DBITEM_AdrBFriend> person) {
+        CompleteDisplayName(*person);
         PersonsByRowId[person->RowId] = person.get();
         Persons.push_back(person.get());
         owned_.push_back(std::move(person));
-    }
-    RecordList none;
-    ReadTable(none, kTableMultiValue);
+    });
+    MultiValueParents parents;
+    ReadMultiValues(parents);
     IndexLivePersons();
-    RunQuery(kTableMultiValueEntry, kMultiValueEntrySql, none);
+    ReadMultiValueEntries(parents);
     return 1;
 }
 

@@ -8,22 +8,34 @@
 #include <set>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "db/db_sqlite.h"
+#include "extract/table_map.h"
 #include "extract/system/address_book_person.h"
 #include "model/base_item.h"
 
 class ExportWriter;
 
+// One row of ABMultiValue or ABMultiValueEntry: a value of one property of
+// one person (an entry names its value row by `uid`).
+struct MultiValueRow {
+    int64_t uid = 0;
+    int32_t recordId = 0;
+    int32_t property = 0;
+    int64_t slot = 0;  // the value's identifier, or the entry's key
+    std::wstring value;
+};
+
+// The columns of the address book's tables and the fields they fill.
+const TableMap<DBITEM_AdrBFriend>& PersonMap();
+const TableMap<MultiValueRow>& MultiValueMap();
+const TableMap<MultiValueRow>& MultiValueEntryMap();
+
 class CAddressBookDB : public CDbSqlite {
 public:
-    enum TableIndex : int {
-        kTablePerson = 0,
-        kTableMultiValue = 1,
-        kTableMultiValueEntry = 2,
-        kTableSearchContent = 3,
-    };
+    enum TableIndex : int { kTablePerson = 0 };
 
     CAddressBookDB();
     ~CAddressBookDB() override;
@@ -44,14 +56,18 @@ public:
     // Null when there is none.
     const DBITEM_AdrBFriend* ContactByNumber(const std::wstring& number) const;
 
+    // Where notices about the store's layout go (may be null).
+    void SetNotices(NoticeSink* notices) { notices_ = notices; }
+
     // One header line and one 16-column line per selected person.
     void ExportContacts(ExportWriter& writer, const std::vector<BaseItem*>& selected);
 
 private:
     void Clear();
-    void ReadPerson(CppSQLite3Query& query, std::unique_ptr<BaseItem>& record);
-    void ReadMultiValue(CppSQLite3Query& query);
-    void ReadMultiValueEntry(CppSQLite3Query& query);
+    // Value row's unique id -> its person's row id and property.
+    using MultiValueParents = std::unordered_map<int64_t, std::pair<int32_t, int32_t>>;
+    void ReadMultiValues(MultiValueParents& parents);
+    void ReadMultiValueEntries(const MultiValueParents& parents);
     void IndexLivePersons();
     // Deleted ABPerson rows: placed at once, before the live persons.
     void CarvePersonRows();
@@ -63,6 +79,7 @@ private:
     void PlacePendingDeleted();
     void PutFirst(std::unique_ptr<DBITEM_AdrBFriend> person);
 
+    NoticeSink* notices_ = nullptr;
     std::vector<std::unique_ptr<DBITEM_AdrBFriend>> owned_;
     ItemList Persons;
     std::map<int32_t, DBITEM_AdrBFriend*> PersonsByRowId;

@@ -4,7 +4,6 @@
 
 #include "extract/system/address_book_db.h"
 #include "extract/system/apple_time.h"
-#include "extract/system/row_columns.h"
 #include "config/language_text.h"
 
 CCallHistoryDB::CCallHistoryDB(CAddressBookDB* contacts) : Contacts(contacts) {}
@@ -16,36 +15,45 @@ std::string CCallHistoryDB::TableName(int tableIndex) {
     return "ZCALLRECORD";
 }
 
+const TableMap<DBITEM_CallHistory>& CallRecordMap() {
+    using Call = DBITEM_CallHistory;
+    static const TableMap<Call> map = {
+        "ZCALLRECORD",
+        {
+            {"Z_PK", ColumnUse::kOptional, [](Call& c, const StoredValue& v) { c.Z_PK = Integer32(v); }},
+            {"Z_ENT", ColumnUse::kOptional, [](Call& c, const StoredValue& v) { c.Z_ENT = Integer32(v); }},
+            {"Z_OPT", ColumnUse::kOptional, [](Call& c, const StoredValue& v) { c.Z_OPT = Integer32(v); }},
+            {"ZANSWERED", ColumnUse::kOptional, [](Call& c, const StoredValue& v) { c.ZANSWERED = Integer32(v); }},
+            {"ZCALLTYPE", ColumnUse::kOptional, [](Call& c, const StoredValue& v) { c.ZCALLTYPE = Integer32(v); }},
+            {"ZDISCONNECTED_CAUSE", ColumnUse::kOptional,
+             [](Call& c, const StoredValue& v) { c.ZDISCONNECTED_CAUSE = Integer32(v); }},
+            {"ZFACE_TIME_DATA", ColumnUse::kOptional,
+             [](Call& c, const StoredValue& v) { c.ZFACE_TIME_DATA = Integer32(v); }},
+            {"ZHANDLE_TYPE", ColumnUse::kOptional, [](Call& c, const StoredValue& v) { c.ZHANDLE_TYPE = Integer32(v); }},
+            {"ZNUMBER_AVAILABILITY", ColumnUse::kOptional,
+             [](Call& c, const StoredValue& v) { c.ZNUMBER_AVAILABILITY = Integer32(v); }},
+            {"ZORIGINATED", ColumnUse::kOptional, [](Call& c, const StoredValue& v) { c.ZORIGINATED = Integer32(v); }},
+            {"ZREAD", ColumnUse::kOptional, [](Call& c, const StoredValue& v) { c.ZREAD = Integer32(v); }},
+            {"ZDATE", ColumnUse::kOptional, [](Call& c, const StoredValue& v) { c.time = AppleSeconds(v); }},
+            {"ZDURATION", ColumnUse::kOptional,
+             [](Call& c, const StoredValue& v) { c.ZDURATION = static_cast<float>(Real(v)); }},
+            {"ZDEVICE_ID", ColumnUse::kOptional, [](Call& c, const StoredValue& v) { c.ZDEVICE_ID = AnsiText(v); }},
+            {"ZISO_COUNTRY_CODE", ColumnUse::kOptional,
+             [](Call& c, const StoredValue& v) { c.ZISO_COUNTRY_CODE = AnsiText(v); }},
+            {"ZLOCATION", ColumnUse::kOptional, [](Call& c, const StoredValue& v) { c.ZLOCATION = AnsiText(v); }},
+            {"ZNAME", ColumnUse::kOptional, [](Call& c, const StoredValue& v) { c.ZNAME = WideText(v); }},
+            {"ZSERVICE_PROVIDER", ColumnUse::kOptional,
+             [](Call& c, const StoredValue& v) { c.ZSERVICE_PROVIDER = AnsiText(v); }},
+            {"ZUNIQUE_ID", ColumnUse::kOptional, [](Call& c, const StoredValue& v) { c.ZUNIQUE_ID = AnsiText(v); }},
+            {"ZADDRESS", ColumnUse::kOptional, [](Call& c, const StoredValue& v) { c.ZADDRESS = WideText(v); }},
+        },
+    };
+    return map;
+}
+
 void CCallHistoryDB::ReadRow(int tableIndex, std::unique_ptr<BaseItem>& record, CppSQLite3Query& query) {
     record.reset();
-    if (mode_ != 0) return;
-    if (tableIndex != kTableCallRecord) {
-        CDbSqlite::ReadRow(tableIndex, record, query);
-        return;
-    }
-    const RowColumns row(query);
-    auto call = std::make_unique<DBITEM_CallHistory>();
-    call->Z_PK = row.Int32("Z_PK");
-    call->Z_ENT = row.Int32("Z_ENT");
-    call->Z_OPT = row.Int32("Z_OPT");
-    call->ZANSWERED = row.Int32("ZANSWERED");
-    call->ZCALLTYPE = row.Int32("ZCALLTYPE");
-    call->ZDISCONNECTED_CAUSE = row.Int32("ZDISCONNECTED_CAUSE");
-    call->ZFACE_TIME_DATA = row.Int32("ZFACE_TIME_DATA");
-    call->ZHANDLE_TYPE = row.Int32("ZHANDLE_TYPE");
-    call->ZNUMBER_AVAILABILITY = row.Int32("ZNUMBER_AVAILABILITY");
-    call->ZORIGINATED = row.Int32("ZORIGINATED");
-    call->ZREAD = row.Int32("ZREAD");
-    call->time = CallDateToUnixTime(row.Real("ZDATE"));
-    call->ZDURATION = static_cast<float>(row.Real("ZDURATION"));
-    call->ZDEVICE_ID = row.Ansi("ZDEVICE_ID");
-    call->ZISO_COUNTRY_CODE = row.Ansi("ZISO_COUNTRY_CODE");
-    call->ZLOCATION = row.Ansi("ZLOCATION");
-    call->ZNAME = row.Wide("ZNAME");
-    call->ZSERVICE_PROVIDER = row.Ansi("ZSERVICE_PROVIDER");
-    call->ZUNIQUE_ID = row.Ansi("ZUNIQUE_ID");
-    call->ZADDRESS = row.Wide("ZADDRESS");
-    record = std::move(call);
+    if (mode_ != 0 || tableIndex != kTableCallRecord) CDbSqlite::ReadRow(tableIndex, record, query);
 }
 
 void CCallHistoryDB::Clear() {
@@ -62,13 +70,12 @@ int CCallHistoryDB::Open(const char* path, int mode) {
     Clear();
     if (mode != 0) return 1;
 
-    RecordList read;
-    CarvedWidth = ReadTable(read, kTableCallRecord);
-    for (std::unique_ptr<BaseItem>& record : read) {
-        std::unique_ptr<DBITEM_CallHistory> call(static_cast<DBITEM_CallHistory*>(record.release()));
+    const TableMap<DBITEM_CallHistory>& map = CallRecordMap();
+    CarvedWidth = static_cast<int>(ReadTableLayout(*this, map.table).size());
+    ReadLiveRows(*this, map, notices_, [this](std::unique_ptr<DBITEM_CallHistory> call) {
         Calls.push_back(call.get());
         owned_.push_back(std::move(call));
-    }
+    });
     CarveCalls();
     for (BaseItem* item : Calls) {
         auto* call = static_cast<DBITEM_CallHistory*>(item);

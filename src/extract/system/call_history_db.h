@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "db/db_sqlite.h"
+#include "extract/table_map.h"
 #include "extract/system/call_history_record.h"
 #include "model/base_item.h"
 
 class CAddressBookDB;
 class ExportWriter;
 struct CarvedRow;
+
+// The columns of the call table and the fields they fill.
+const TableMap<DBITEM_CallHistory>& CallRecordMap();
 
 class CCallHistoryDB : public CDbSqlite {
 public:
@@ -35,6 +39,8 @@ public:
     const ItemList& Results() const { return Calls; }
 
     int carvedWidth() const { return CarvedWidth; }
+    // Where notices about the store's layout go (may be null).
+    void SetNotices(NoticeSink* notices) { notices_ = notices; }
 
     // One header line and one line per selected call.
     void ExportCalls(ExportWriter& writer, const std::vector<BaseItem*>& selected);
@@ -47,6 +53,7 @@ private:
     void NameTheOtherParty();
 
     CAddressBookDB* Contacts;
+    NoticeSink* notices_ = nullptr;
     std::vector<std::unique_ptr<DBITEM_CallHistory>> owned_;
     ItemList Calls;
     std::map<std::wstring, DBITEM_CallHistory*> CallsByKey;

@@ -37,8 +37,6 @@ int64_t CarvedDate(const CarvedValue& value) {
     }
 }
 
-const char kHandleByRowIdSql[] = "Select uncanonicalized_id,id From handle where ROWID=?;";
-
 }  // namespace
 
 void CMessageDB::CarveMessages() {
@@ -76,25 +74,15 @@ std::unique_ptr<DBITEM_Message> CMessageDB::MessageFromCarvedRow(const CarvedRow
     return message;
 }
 
-std::wstring CMessageDB::HandlePartner(int32_t handleId) {
-    RecordList handles;
-    RunQuery(kTableHandle, kHandleByRowIdSql, handles, {int64_t{handleId}});
-    if (handles.empty()) return std::wstring();
-    return static_cast<const DBITEM_handle&>(*handles.front()).Partner;
-}
-
 void CMessageDB::PlaceCarvedMessages() {
     // Backwards, each to the front of its conversation: the carved messages
     // of a conversation end up in the carver's order, before the live ones.
-    // Many carved messages share a handle: each handle is looked up once.
-    std::unordered_map<int32_t, std::wstring> partnerByHandle;
     for (auto pending = PendingDeleted.rbegin(); pending != PendingDeleted.rend(); ++pending) {
         std::unique_ptr<DBITEM_Message> message = std::move(*pending);
         if (AlreadyPlaced(*message)) continue;
-        const auto known = partnerByHandle.find(message->HandleId);
-        message->Partner = known != partnerByHandle.end()
-                               ? known->second
-                               : partnerByHandle.emplace(message->HandleId, HandlePartner(message->HandleId)).first->second;
+        // The handle row's address, while that row still exists.
+        const auto handle = Handles.find(message->HandleId);
+        if (handle != Handles.end()) message->Partner = handle->second->Partner;
         if (message->Partner.empty()) message->Partner = UnknownNumberPartner(message->HandleId);
         PlaceMessage(std::move(message));
     }

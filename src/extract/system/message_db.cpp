@@ -7,69 +7,84 @@
 #include "extract/system/address_book_db.h"
 #include "extract/system/apple_time.h"
 #include "extract/system/attributed_body.h"
-#include "extract/system/row_columns.h"
 #include "platform/text_codec.h"
 
-namespace {
-
-// One entry of the message table's column list; only counted.
-struct MessageColumnItem : BaseItem {};
-
-}  // namespace
-
 std::wstring UnknownNumberPartner(int32_t handleId) { return L"未知号码_" + std::to_wstring(handleId); }
+
+const TableMap<DBITEM_Message>& MessageMap() {
+    using Message = DBITEM_Message;
+    static const TableMap<Message> map = {
+        "message",
+        {
+            {"ROWID", ColumnUse::kOptional, [](Message& m, const StoredValue& v) { m.RowId = Integer32(v); }},
+            {"guid", ColumnUse::kOptional, [](Message& m, const StoredValue& v) { m.Guid = AnsiText(v); }},
+            {"text", ColumnUse::kOptional, [](Message& m, const StoredValue& v) { m.Text = WideText(v); }},
+            // From iOS 16 on many messages keep their text only here.
+            {"attributedBody", ColumnUse::kOptional,
+             [](Message& m, const StoredValue& v) {
+                 if (m.Text.empty()) m.Text = platform::Utf8ToWide(AttributedBodyText(Bytes(v)));
+             }},
+            // The conversation a message belongs to.
+            {"handle_id", ColumnUse::kKey, [](Message& m, const StoredValue& v) { m.HandleId = Integer32(v); }},
+            {"account", ColumnUse::kOptional, [](Message& m, const StoredValue& v) { m.Account = WideText(v); }},
+            {"date", ColumnUse::kOptional,
+             [](Message& m, const StoredValue& v) { m.time = AppleSecondsOrNanoseconds(v); }},
+            // Without it sent and received messages cannot be told apart.
+            {"is_sent", ColumnUse::kKey, [](Message& m, const StoredValue& v) { m.IsSent = Integer32(v); }},
+            {"destination_caller_id", ColumnUse::kOptional,
+             [](Message& m, const StoredValue& v) { m.DestinationCallerId = AnsiText(v); }},
+        },
+    };
+    return map;
+}
+
+const TableMap<DBITEM_handle>& HandleMap() {
+    using Handle = DBITEM_handle;
+    static const TableMap<Handle> map = {
+        "handle",
+        {
+            {"ROWID", ColumnUse::kKey, [](Handle& h, const StoredValue& v) { h.RowId = Integer32(v); }},
+            {"id", ColumnUse::kOptional, [](Handle& h, const StoredValue& v) { h.Address = WideText(v); }},
+            {"uncanonicalized_id", ColumnUse::kOptional,
+             [](Handle& h, const StoredValue& v) { h.Partner = WideText(v); }},
+        },
+    };
+    return map;
+}
 
 CMessageDB::CMessageDB(CAddressBookDB* contacts) : Contacts(contacts) {}
 
 CMessageDB::~CMessageDB() = default;
 
 std::string CMessageDB::TableName(int tableIndex) {
-    if (mode_ != 0) return std::string();
-    switch (tableIndex) {
-        case kTableMessage: return "message inner join handle on message.handle_id=handle.ROWID";
-        case kTableHandle: return "handle";
-        case kTableMessageColumns: return "pragma_table_info('message')";
-        default: return std::string();
-    }
+    if (mode_ != 0 || tableIndex != kTableMessage) return std::string();
+    return "message";
 }
 
 void CMessageDB::ReadRow(int tableIndex, std::unique_ptr<BaseItem>& record, CppSQLite3Query& query) {
     record.reset();
-    if (mode_ != 0) return;
-    switch (tableIndex) {
-        case kTableMessage: ReadLiveMessage(query); return;
-        case kTableHandle: {
-            const RowColumns row(query);
-            auto handle = std::make_unique<DBITEM_handle>();
-            handle->Partner = row.Wide("uncanonicalized_id");
-            if (handle->Partner.empty()) handle->Partner = row.Wide("id");
-            record = std::move(handle);
-            return;
-        }
-        case kTableMessageColumns: record = std::make_unique<MessageColumnItem>(); return;
-        default: CDbSqlite::ReadRow(tableIndex, record, query); return;
-    }
+    if (mode_ != 0 || tableIndex != kTableMessage) CDbSqlite::ReadRow(tableIndex, record, query);
 }
 
-void CMessageDB::ReadLiveMessage(CppSQLite3Query& query) {
-    const RowColumns row(query);
-    auto message = std::make_unique<DBITEM_Message>();
-    message->RowId = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(row.Int64At(0))));
-    message->Guid = platform::Utf8ToAnsi(row.Utf8At(1));
-    message->Text = row.WideAt(2);
-    if (message->Text.empty()) message->Text = platform::Utf8ToWide(AttributedBodyText(row.Blob("attributedBody")));
-    message->HandleId = row.Int32("handle_id");
-    message->Account = row.Wide("account");
-    message->time = NormalizeAppleTime(row.Int64("date"));
-    // Read by position on purpose: a store without is_sent cannot tell sent
-    // from received, and the access raises, which ends the live rows.
-    message->IsSent = query.getIntField(row.Index("is_sent"), 0);
-    message->DestinationCallerId = row.Ansi("destination_caller_id");
-    message->Partner = row.Wide("uncanonicalized_id");
-    message->HandleAddress = row.Wide("id");
-    if (message->Partner.empty()) message->Partner = message->HandleAddress;
-    if (message->Partner.empty()) message->Partner = UnknownNumberPartner(message->HandleId);
-    PlaceMessage(std::move(message));
+void CMessageDB::ReadHandles() {
+    ReadLiveRows(*this, HandleMap(), notices_, [this](std::unique_ptr<DBITEM_handle> handle) {
+        if (handle->Partner.empty()) handle->Partner = handle->Address;
+        const int32_t rowId = handle->RowId;
+        Handles.emplace(rowId, std::move(handle));
+    });
+}
+
+void CMessageDB::ReadLiveMessages() {
+    ReadLiveRows(*this, MessageMap(), notices_, [this](std::unique_ptr<DBITEM_Message> message) {
+        // Only messages with a handle row are listed, as a join of the two
+        // tables would list them.
+        const auto handle = Handles.find(message->HandleId);
+        if (handle == Handles.end()) return;
+        message->Partner = handle->second->Partner;
+        message->HandleAddress = handle->second->Address;
+        if (message->Partner.empty()) message->Partner = UnknownNumberPartner(message->HandleId);
+        PlaceMessage(std::move(message));
+    });
 }
 
 void CMessageDB::Clear() {
@@ -78,6 +93,7 @@ void CMessageDB::Clear() {
     SeenMessages.clear();
     SeenGuids.clear();
     PendingDeleted.clear();
+    Handles.clear();
     frontMoves_.clear();
     owned_.clear();
     CarvedWidth = 0;
@@ -89,23 +105,15 @@ int CMessageDB::Open(const char* path, int mode) {
     Clear();
     if (mode != 0) return 1;
 
-    RecordList none;
-    ReadTable(none, kTableMessage);
-    // Carved records are records of the message table alone; the width of
-    // the joined query depends on the handle table too.
-    CarvedWidth = MessageColumnCount();
+    ReadHandles();
+    ReadLiveMessages();
+    CarvedWidth = static_cast<int>(ReadTableLayout(*this, MessageMap().table).size());
     CarveMessages();
     PlaceCarvedMessages();
     // Nothing is placed after this: the duplicate indexes give their memory back.
     SeenMessages = {};
     SeenGuids = {};
     return 1;
-}
-
-int CMessageDB::MessageColumnCount() {
-    RecordList columns;
-    ReadTable(columns, kTableMessageColumns);
-    return static_cast<int>(columns.size());
 }
 
 DBITEM_MsgFriend& CMessageDB::ConversationFor(const DBITEM_Message& message) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db/db_sqlite.h"
+#include "extract/table_map.h"
 #include "extract/system/message_records.h"
 #include "model/base_item.h"
 
@@ -19,13 +20,13 @@ class CAddressBookDB;
 class ExportWriter;
 struct CarvedRow;
 
+// The columns of the message and handle tables and the fields they fill.
+const TableMap<DBITEM_Message>& MessageMap();
+const TableMap<DBITEM_handle>& HandleMap();
+
 class CMessageDB : public CDbSqlite {
 public:
-    enum TableIndex : int {
-        kTableMessage = 0,         // messages joined with their handle rows
-        kTableHandle = 1,
-        kTableMessageColumns = 2,  // the message table's own column list
-    };
+    enum TableIndex : int { kTableMessage = 0 };
 
     // `contacts` (may be null) names the partners; it must outlive this object.
     explicit CMessageDB(CAddressBookDB* contacts = nullptr);
@@ -43,19 +44,19 @@ public:
     // The number of values a carved row must have to be read as a message:
     // the message table's own column count (0 when it cannot be read).
     int carvedWidth() const { return CarvedWidth; }
+    // Where notices about the store's layout go (may be null).
+    void SetNotices(NoticeSink* notices) { notices_ = notices; }
 
     // One header line, then one line per message of each selected conversation.
     void ExportMessages(ExportWriter& writer, const std::vector<BaseItem*>& selected);
 
 private:
     void Clear();
-    void ReadLiveMessage(CppSQLite3Query& query);
-    int MessageColumnCount();
+    void ReadHandles();
+    void ReadLiveMessages();
     void CarveMessages();
     std::unique_ptr<DBITEM_Message> MessageFromCarvedRow(const CarvedRow& row) const;
     void PlaceCarvedMessages();
-    // The handle row's address of a carved message, empty when it is gone.
-    std::wstring HandlePartner(int32_t handleId);
     void PlaceMessage(std::unique_ptr<DBITEM_Message> message);
     DBITEM_MsgFriend& ConversationFor(const DBITEM_Message& message);
     // Conversations go to the front of the list as their first carved
@@ -66,6 +67,9 @@ private:
     std::vector<BaseItem*> frontMoves_;
 
     CAddressBookDB* Contacts;
+    NoticeSink* notices_ = nullptr;
+    // The handle rows by row id: the partner of every message, live or carved.
+    std::unordered_map<int32_t, std::unique_ptr<DBITEM_handle>> Handles;
     std::vector<std::unique_ptr<DBITEM_MsgFriend>> owned_;
     ItemList Conversations;
     // Lookups only, never walked in order: hashed, since a store of a million

@@ -32,6 +32,8 @@ struct DBITEM_Message : BaseItem {
 struct DBITEM_handle : BaseItem {
     void ListFields(RecordFieldList& fields) const override;
 
+    int32_t RowId = -1;
+    std::wstring Address;  // id
     std::wstring Partner;  // uncanonicalized_id, else id
 };
 

@@ -1,0 +1,92 @@
+// A declarative description of one source table: its columns by name, each
+// with the record field it fills and how its value is decoded. One map reads
+// the table's live rows (a SELECT of the columns the table has) and its
+// carved rows (the same columns found by their position in the live table).
+//
+// A column the table lacks stays empty in every record: real stores cut down
+// by other tools, or written by app versions that never had that column,
+// still list their rows. Only a column a pass cannot do without (a key it
+// joins or recognises rows by) skips that pass, with a notice.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "extract/stored_value.h"
+#include "model/analysis_notice.h"
+
+class CDbSqlite;
+
+enum class ColumnUse : uint8_t {
+    kOptional,  // missing: the field stays empty
+    kKey,       // missing: the pass that reads the table is skipped
+};
+
+template <class Record>
+struct ColumnMap {
+    const char* name;
+    ColumnUse use;
+    void (*read)(Record& record, const StoredValue& value);
+};
+
+template <class Record>
+struct TableMap {
+    const char* table;
+    std::vector<ColumnMap<Record>> columns;
+};
+
+// One column of a live table, as PRAGMA table_info gives it.
+struct TableColumn {
+    std::string name;
+    std::string declaredType;
+    bool primaryKey = false;
+};
+
+// The columns of `table` in their stored order; empty when the table does
+// not exist or the file does not open.
+std::vector<TableColumn> ReadTableLayout(CDbSqlite& db, const std::string& table);
+
+// "rowid", "oid" or "_rowid_", in any case.
+bool IsRowIdName(const char* name);
+
+// The position of each named column in `layout` (case-insensitive, as SQLite
+// matches names), -1 for a column the table lacks.
+std::vector<int> ColumnPositions(const std::vector<TableColumn>& layout, const std::vector<const char*>& names);
+
+// The names of a map's columns, and those of them that are keys.
+template <class Record>
+std::vector<const char*> ColumnNames(const TableMap<Record>& map) {
+    std::vector<const char*> names;
+    for (const ColumnMap<Record>& column : map.columns) names.push_back(column.name);
+    return names;
+}
+
+// Type-free core of ReadLiveRows: selects the present columns of `names`
+// from `table` and hands each row as one value per name (a missing column
+// as NULL). False, with a notice to `notices` (may be null) and a run log
+// line, when a key column is missing or the table is not there.
+bool ReadMappedRows(CDbSqlite& db, const std::string& table, const std::vector<const char*>& names,
+                    const std::vector<bool>& keys, NoticeSink* notices,
+                    const std::function<void(const StoredValue* values)>& row);
+
+// The notice of a pass skipped over `missing` columns of `table` in `db`'s file.
+AnalysisNotice LayoutNotRecognised(const CDbSqlite& db, const std::string& table,
+                                   const std::vector<TableColumn>& layout, const std::vector<std::string>& missing);
+// Gives the notice to `notices` (may be null) and writes it to the run log.
+void ReportNotice(NoticeSink* notices, const AnalysisNotice& notice);
+
+// Reads every live row of `map.table` into a new record handed to `take`.
+// False when the pass was skipped (see ReadMappedRows).
+template <class Record, class Take>
+bool ReadLiveRows(CDbSqlite& db, const TableMap<Record>& map, NoticeSink* notices, Take&& take) {
+    std::vector<bool> keys;
+    for (const ColumnMap<Record>& column : map.columns) keys.push_back(column.use == ColumnUse::kKey);
+    return ReadMappedRows(db, map.table, ColumnNames(map), keys, notices, [&](const StoredValue* values) {
+        auto record = std::make_unique<Record>();
+        for (size_t i = 0; i < map.columns.size(); ++i) map.columns[i].read(*record, values[i]);
+        take(std::move(record));
+    });
+}

@@ -1,0 +1,21 @@
+// What an analysis tells the user beside its records: a store whose layout
+// it does not recognise, a store it could only partly read. The command line
+// prints notices as JSON lines; the run log keeps them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct AnalysisNotice {
+    std::string code;   // "layout_not_recognised"
+    std::string file;   // the store, as found in the backup
+    std::string table;
+    std::vector<std::string> columns;  // the columns the table has
+    std::vector<std::string> missing;  // the columns the skipped pass needs
+};
+
+class NoticeSink {
+public:
+    virtual ~NoticeSink() = default;
+    virtual void Notice(const AnalysisNotice& notice) = 0;
+};
