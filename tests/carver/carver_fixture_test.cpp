@@ -290,7 +290,7 @@ CarvedRow Expected(const TableCase& c, CarvedRow stored) {
         values.erase(std::remove_if(values.begin() + 1, values.end(),
                                     [](const CarvedValue& v) {
                                         return v.typeClass == kCarvedText &&
-                                               v.text.find('\0') != std::string::npos;
+                                               v.bytes().find('\0') != std::string::npos;
                                     }),
                      values.end());
     } else {
@@ -379,7 +379,7 @@ TEST(CarverOnAppDatabases, DecodesEachStoredNumberByItsSerialType) {
         SCOPED_TRACE(guid);
         size_t found = 0;
         for (const CarvedRow& row : carved.rows) {
-            if (row.values.size() != 60 || row.values[1].text != guid) continue;
+            if (row.values.size() != 60 || row.values[1].bytes() != guid) continue;
             ++found;
             EXPECT_EQ(row.values[kErrorColumn], cases[k].carved);
         }

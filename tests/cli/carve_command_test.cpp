@@ -19,6 +19,7 @@
 #include "cli/commands.h"
 #include "command_output.h"
 #include "folder_fingerprint.h"
+#include "platform/path_util.h"
 #include "temp_folder.h"
 
 namespace {
@@ -78,8 +79,21 @@ TEST_F(CarveCommand, JsonLinesKeepEachValuesClass) {
     ASSERT_EQ(rows.size(), 3u) << run.out;
     for (const Json::Value& want : wanted) {
         bool found = false;
-        for (const Json::Value& row : rows) found = found || row == want;
+        for (const Json::Value& row : rows) found = found || row["values"] == want["values"];
         EXPECT_TRUE(found) << want;
+    }
+    // Each row says where it lies: its page, and the offset of its record
+    // header's first byte parsed (here column 1's serial type, a one-byte 1).
+    std::string image;
+    ASSERT_TRUE(platform::ReadWholeFile(store(), image));
+    const size_t pageSize = 256 * static_cast<uint8_t>(image[16]) + static_cast<uint8_t>(image[17]);
+    for (const Json::Value& row : rows) {
+        ASSERT_EQ(row.getMemberNames(), (std::vector<std::string>{"offset", "page", "values"})) << row;
+        const uint64_t offset = row["offset"].asUInt64();
+        ASSERT_LT(offset, image.size()) << row;
+        EXPECT_EQ(row["page"].asUInt64(), offset / pageSize + 1) << row;
+        // Column 0 as NULL (the row id), then three one-byte integers.
+        EXPECT_EQ(image.substr(offset - 1, 4), std::string("\x00\x01\x01\x01", 4)) << row;
     }
 }
 
