@@ -182,7 +182,7 @@ bool CandidateParser::ParseAt(size_t start, int firstColumn, size_t& resume) {
     return Parse(ParseFrame{start, firstColumn, -1, start, 0, 0}, resume);
 }
 
-size_t CandidateParser::DataStartFromHeaderSize(const ParseFrame& frame, size_t typesEnd) const {
+size_t CandidateParser::DataStartFromHeaderSize(const ParseFrame& frame, size_t typesEnd, bool stopped) const {
     // The header size ends where column 0's serial type starts: at the first
     // type read, or one byte before it (a row id alias is a one-byte NULL).
     if (frame.firstColumn > 1 || frame.start < static_cast<size_t>(frame.firstColumn)) return 0;
@@ -190,8 +190,11 @@ size_t CandidateParser::DataStartFromHeaderSize(const ParseFrame& frame, size_t 
     const size_t at = VarintEndingAt(frame.start - static_cast<size_t>(frame.firstColumn), &headerSize);
     if (at == kNone || headerSize > in_.pageSize) return 0;
     const size_t end = at + static_cast<size_t>(headerSize);
-    // The types read must lie inside the header it gives.
-    return end >= typesEnd && end <= in_.size ? end : 0;
+    // A freed cell's first bytes are overwritten by the freeblock header, so
+    // the size is trusted only where it agrees with the types: it ends where
+    // they end, or, after a stop, past the stop column.
+    const bool agrees = stopped ? end > typesEnd : end == typesEnd;
+    return agrees && end <= in_.size ? end : 0;
 }
 
 bool CandidateParser::Parse(const ParseFrame& frame, size_t& resume) {
@@ -255,7 +258,7 @@ bool CandidateParser::Parse(const ParseFrame& frame, size_t& resume) {
         // Unanchored scans stay precise only when the header is exactly the types read.
         if (stopped || pos != frame.exactHeaderEnd) return false;
     } else if (profile.dataFromHeaderSize) {
-        const size_t fromHeader = DataStartFromHeaderSize(frame, pos);
+        const size_t fromHeader = DataStartFromHeaderSize(frame, pos, stopped);
         if (fromHeader != 0) dataStart = fromHeader;
     }
     if (dataStart > in_.size || offset > in_.size - dataStart) return false;  // runs past the image

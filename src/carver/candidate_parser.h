@@ -92,8 +92,9 @@ private:
     size_t VarintEndingAt(size_t end, uint64_t* value) const;
     bool IsTextRecordCandidate(size_t p);
     bool Parse(const ParseFrame& frame, size_t& resume);
-    // Where the header-size varint says the data starts, 0 when unknown.
-    size_t DataStartFromHeaderSize(const ParseFrame& frame, size_t typesEnd) const;
+    // Where the header-size varint says the data starts, 0 when unknown or
+    // when it disagrees with the types read up to `typesEnd`.
+    size_t DataStartFromHeaderSize(const ParseFrame& frame, size_t typesEnd, bool stopped) const;
     int64_t RowIdBefore(size_t headerSizeEnd) const;
     void Emit(size_t dataStart, int columns, int firstColumn, bool emptyLast, int64_t rowId, size_t rowOffset);
 
