@@ -8,6 +8,7 @@
 
 #include "bench_data.h"
 #include "carver/carve_deleted_rows.h"
+#include "extract/carve_layouts.h"
 #include "extract/system/message_db.h"
 
 namespace {
@@ -34,7 +35,7 @@ void BM_CarveMessageTable(benchmark::State& state) {
     size_t rows = 0;
     for (auto _ : state) {
         rows = 0;
-        CarveDeletedRows({}, 8, MessagesStore(), 60, [&](const CarvedRow*, size_t count) { rows += count; });
+        CarveLayoutRows(MessagesStore(), 8, {60, {}}, [&](const CarvedRow*, size_t count) { rows += count; });
     }
     state.counters["rows"] = static_cast<double>(rows);
 }

@@ -1,5 +1,6 @@
 #include "bench_data.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -180,7 +181,8 @@ std::string EnsureBenchCarveDb(const std::string& folder, int megabytes) {
     return path;
 }
 
-std::string EnsureBenchMessagesBackup(const std::string& folder, int messages, int conversations) {
+std::string EnsureBenchMessagesBackup(const std::string& folder, int messages, int conversations,
+                                      int deletedPercent) {
     const std::string backup = folder + "/messages-backup";
     const std::string done = folder + "/messages-backup.done";
     if (std::filesystem::exists(done)) return backup;
@@ -207,8 +209,17 @@ std::string EnsureBenchMessagesBackup(const std::string& folder, int messages, i
             if (n % 20000 == 0) db.Exec("COMMIT; BEGIN;");
         }
         db.Exec("COMMIT;");
-        // One message in twenty deleted, away from the table's last pages.
-        db.Delete("message", "ROWID % 20 = 7 AND ROWID < " + std::to_string(messages * 9 / 10));
+        // Spread over the table, away from its last pages: the row ids ending
+        // in 7, 27, 47, 67, 87 of each hundred (one in twenty) first, then the
+        // other odd tens, then the rest.
+        std::vector<int> order;
+        for (int step : {20, 10, 1})
+            for (int r = 7 % step; r < 100; r += step)
+                if (std::find(order.begin(), order.end(), r) == order.end()) order.push_back(r);
+        std::string residues;
+        for (int i = 0; i < deletedPercent; ++i) residues += (i ? "," : "") + std::to_string(order[static_cast<size_t>(i)]);
+        if (!residues.empty())
+            db.Delete("message", "ROWID % 100 IN (" + residues + ") AND ROWID < " + std::to_string(messages * 9 / 10));
         db.Close();
     }
     builder.Register("HomeDomain", "Library/SMS/sms.db");

@@ -17,10 +17,12 @@ std::string MakeBenchMbdb(size_t bytes);
 // filled with device-like rows, one in twenty deleted. Returns its path.
 std::string EnsureBenchCarveDb(const std::string& folder, int megabytes);
 
-// Writes <folder>/messages-backup, a backup whose messages store holds
-// `messages` messages in `conversations` conversations, one in twenty of
-// them deleted, unless it is already there. Returns the backup folder.
-std::string EnsureBenchMessagesBackup(const std::string& folder, int messages, int conversations);
+// Writes <folder>/messages-backup, a backup whose messages store (the iOS
+// 10.2 layout) holds `messages` messages in `conversations` conversations,
+// `deletedPercent` in a hundred of them deleted (5 by default), unless it is
+// already there. Returns the backup folder.
+std::string EnsureBenchMessagesBackup(const std::string& folder, int messages, int conversations,
+                                      int deletedPercent = 5);
 
 // The messages store inside such a backup, written under the system's
 // temporary folder ("tarvenix-bench-<name>") when it is not there yet.

@@ -1,8 +1,9 @@
 // tarvenix-bench-data FOLDER [ROWS]: writes FOLDER/Manifest.db with ROWS file
 // rows (300000 by default), to compare whole-process lookups.
-// tarvenix-bench-data --messages FOLDER [MESSAGES] [CONVERSATIONS]: writes a
-// backup whose messages store holds MESSAGES messages (1000000) in
-// CONVERSATIONS conversations (20000) and prints its folder.
+// tarvenix-bench-data --messages FOLDER [MESSAGES] [CONVERSATIONS] [DELETED_PERCENT]:
+// writes a backup whose messages store (iOS 10.2 layout) holds MESSAGES
+// messages (1000000) in CONVERSATIONS conversations (20000), DELETED_PERCENT
+// of them deleted (5), and prints its folder.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,17 +15,18 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--messages") == 0) {
         const int messages = argc > 3 ? std::atoi(argv[3]) : 1000000;
         const int conversations = argc > 4 ? std::atoi(argv[4]) : 20000;
-        if (messages < 1 || conversations < 1) {
-            std::fprintf(stderr, "tarvenix-bench-data: counts must be positive\n");
+        const int deletedPercent = argc > 5 ? std::atoi(argv[5]) : 5;
+        if (messages < 1 || conversations < 1 || deletedPercent < 0 || deletedPercent > 100) {
+            std::fprintf(stderr, "tarvenix-bench-data: counts must be positive, the percentage 0 to 100\n");
             return 2;
         }
-        std::printf("%s\n", EnsureBenchMessagesBackup(argv[2], messages, conversations).c_str());
+        std::printf("%s\n", EnsureBenchMessagesBackup(argv[2], messages, conversations, deletedPercent).c_str());
         return 0;
     }
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: tarvenix-bench-data FOLDER [ROWS]\n"
-                     "       tarvenix-bench-data --messages FOLDER [MESSAGES] [CONVERSATIONS]\n");
+                     "       tarvenix-bench-data --messages FOLDER [MESSAGES] [CONVERSATIONS] [DELETED_PERCENT]\n");
         return 2;
     }
     const int rows = argc > 2 ? std::atoi(argv[2]) : 300000;

@@ -1,79 +1,100 @@
 #include "carver/carve_deleted_rows.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "carver/candidate_parser.h"
-#include "carver/image_buffer.h"
 #include "carver/page_plan.h"
 #include "carver/page_scanner.h"
 
-CarvedRowList& SharedCarvedRows() {
-    static CarvedRowList rows;
-    return rows;
-}
+namespace {
 
-int CarveImageWith(const uint8_t* image, size_t size, const CarveRequest& request, CarvedRowList& out,
-                   PageScanFunction scan, const CarvedRowsHandler& takeRows, size_t batchRows) {
-    const CarveSchema* schema = FindCarveSchema(request.schema);
-    if (!schema) return kCarveUnknownSchema;
+// The file mapped read-only: pages come in from the page cache as the scan
+// reaches them, and nothing is copied.
+class MappedFile {
+public:
+    MappedFile() = default;
+    ~MappedFile() {
+        if (data_) munmap(data_, size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    int Open(const std::string& path) {
+        struct stat info {};
+        if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return kCarveNoFile;
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return kCarveCannotOpen;
+        struct stat opened {};
+        if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_size <= 0) {
+            close(fd);
+            return opened.st_size <= 0 ? kCarveNoFile : kCarveCannotOpen;
+        }
+        const size_t size = static_cast<size_t>(opened.st_size);
+        void* memory = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        const int mapError = errno;
+        close(fd);
+        if (memory == MAP_FAILED) return mapError == ENOMEM ? kCarveNoMemory : kCarveCannotOpen;
+        data_ = static_cast<uint8_t*>(memory);
+        size_ = size;
+        // The scan reads the file once, front to back.
+        madvise(memory, size, MADV_SEQUENTIAL);
+        return kCarveDone;
+    }
+    const uint8_t* data() const { return data_; }
+    size_t size() const { return size_; }
+
+private:
+    uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+}  // namespace
+
+int CarveImageWith(const uint8_t* image, size_t size, const CarveProfile& profile, const CarveRequest& request,
+                   PageScanFunction scan, const CarvedRowsHandler& takeRows, size_t batchRows,
+                   CarveDiagnostics* diagnostics) {
     if (request.columnCount > kMaxCarveColumns) return kCarveBadColumnCount;
     CarveScanInput input;
     input.image = image;
     input.size = size;
-    input.pageSize = HeaderPageSize(image, size);
-    input.schema = schema;
-    input.columnCount = request.columnCount < 1 ? schema->defaultColumns : request.columnCount;
-    if (input.pageSize == 0) return kCarveDone;
-    if (takeRows) out.clear();
-    CandidateParser parser(input, out);
+    input.pageSize = sqlite_page::HeaderPageSize(image, size);
+    input.profile = &profile;
+    input.columnCount = request.columnCount < 1 ? profile.defaultColumns : request.columnCount;
+    if (input.columnCount > kMaxCarveColumns) return kCarveBadColumnCount;
+    CarvedRowList rows;
+    CandidateParser parser(input, rows);
+    auto handOver = [&] {
+        if (takeRows && parser.RowCount() > 0) takeRows(rows.data(), parser.RowCount());
+        parser.RestartRows();
+    };
     // Rows are handed over between pages only: a row never spans two pages.
-    ForEachPlannedPage(image, size, request.rootPages, [&](const PageSpan& page) {
-        scan(parser, page);
-        if (takeRows && parser.RowCount() >= batchRows) {
-            takeRows(out.data(), parser.RowCount());
-            parser.RestartRows();
-        }
-    });
-    if (takeRows) {
-        if (parser.RowCount() > 0) takeRows(out.data(), parser.RowCount());
-        out.clear();
-    }
+    ForEachPlannedPage(
+        image, size, request.rootPages,
+        [&](const PageSpan& page) {
+            scan(parser, page);
+            if (parser.RowCount() >= batchRows) handOver();
+        },
+        diagnostics);
+    handOver();
     return kCarveDone;
 }
 
-int CarveImage(const uint8_t* image, size_t size, const CarveRequest& request, CarvedRowList& out,
-               const CarvedRowsHandler& takeRows) {
-    return CarveImageWith(image, size, request, out, ScanPage, takeRows);
+int CarveImage(const uint8_t* image, size_t size, const CarveProfile& profile, const CarveRequest& request,
+               const CarvedRowsHandler& takeRows, CarveDiagnostics* diagnostics) {
+    return CarveImageWith(image, size, profile, request, ScanPage, takeRows, kCarveBatchRows, diagnostics);
 }
 
-int CarveDeletedRows(const std::vector<uint32_t>& rootPages, int schema, const std::string& path,
-                     int columnCount) {
-    return CarveDeletedRows(rootPages, schema, path, columnCount, nullptr);
-}
-
-int CarveDeletedRows(const std::vector<uint32_t>& rootPages, int schema, const std::string& path,
-                     int columnCount, const CarvedRowsHandler& takeRows) {
-    if (!FindCarveSchema(schema)) return kCarveUnknownSchema;
-    if (columnCount > kMaxCarveColumns) return kCarveBadColumnCount;
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return kCarveNoFile;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return kCarveCannotOpen;
-    // The image is held once and scanned in place.
-    size_t size = static_cast<size_t>(info.st_size);
-    ImageBuffer image(size);
-    if (!image) {
-        std::fclose(file);
-        return kCarveNoMemory;
-    }
-    size_t got = std::fread(image.get(), 1, size, file);
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed || got == 0) return kCarveCannotOpen;
-    CarveRequest request;
-    request.schema = schema;
-    request.columnCount = columnCount;
-    request.rootPages = rootPages;
-    return CarveImage(image.get(), got, request, SharedCarvedRows(), takeRows);
+int CarveDeletedRows(const std::string& path, const CarveProfile& profile, const CarveRequest& request,
+                     const CarvedRowsHandler& takeRows, CarveDiagnostics* diagnostics) {
+    if (request.columnCount > kMaxCarveColumns) return kCarveBadColumnCount;
+    MappedFile file;
+    const int status = file.Open(path);
+    if (status != kCarveDone) return status;
+    return CarveImageWith(file.data(), file.size(), profile, request, ScanPage, takeRows, kCarveBatchRows,
+                          diagnostics);
 }

@@ -1,9 +1,11 @@
 // What the carver hands back: one decoded value per stored column of a record
-// that fitted the sought table's shape, and the process-wide list the rows go to.
+// that fitted the sought table's shape, with where the record lies.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Value classes, named by the SQLite serial types they come from.
@@ -23,31 +25,91 @@ enum CarvedClass : uint32_t {
     kCarvedRowId = 255,
 };
 
-struct CarvedValue {
-    uint32_t typeClass = kCarvedNull;
-    // The value as text ("%d", "%lld", "%f", "0", "1"), or the raw bytes of
-    // text and blobs; text stays in the database's encoding (UTF-8 on iOS).
-    std::string text;
+// A value as the carver decoded it. Inside a batch, text and blobs are views
+// into the file image, valid only while the handler runs; Keep() copies them
+// so that the value outlives the batch. Numbers are kept as numbers; their
+// text is made when asked for.
+class CarvedValue {
+public:
     // Integer classes: the value; class 7: the bits of the double; class 8: 0;
     // class 9: 1; every other class (the row id included): -1.
+    uint32_t typeClass = kCarvedNull;
     int64_t number = -1;
 
-    bool operator==(const CarvedValue& other) const {
-        return typeClass == other.typeClass && number == other.number && text == other.text;
+    CarvedValue() = default;
+    // A value that owns its bytes: `text` is the bytes of a text or blob, or
+    // the decimal row id of class 255; other classes derive it from `number`.
+    CarvedValue(uint32_t valueClass, std::string text, int64_t valueNumber);
+
+    // In-place setters for the carver, which reuses a batch's rows.
+    void SetNumber(uint32_t valueClass, int64_t valueNumber) {
+        typeClass = valueClass;
+        number = valueNumber;
+        rowId_ = 0;
+        kept_ = false;
     }
+    void SetView(uint32_t valueClass, const uint8_t* bytes, size_t length) {
+        SetNumber(valueClass, -1);
+        data_ = reinterpret_cast<const char*>(bytes);
+        size_ = length;
+    }
+    void SetRowId(int64_t rowId) {
+        SetNumber(kCarvedRowId, -1);
+        rowId_ = rowId;
+    }
+
+    bool HasBytes() const { return typeClass == kCarvedText || typeClass == kCarvedBlob; }
+    // The bytes of a text or blob (UTF-8 as iOS stores text); empty otherwise.
+    std::string_view bytes() const {
+        if (!HasBytes()) return {};
+        return kept_ ? std::string_view(storage_) : std::string_view(data_, size_);
+    }
+    // The row id of class 255.
+    int64_t rowId() const { return rowId_; }
+    // The text form: "%d"/"%lld" for integers and the row id, "%f" for
+    // doubles, "0" and "1", the bytes of texts and blobs, "" for NULL.
+    std::string text() const;
+    void AppendText(std::string& out) const;
+
+    // Makes the value independent of the image.
+    void Keep();
+
+    bool operator==(const CarvedValue& other) const {
+        return typeClass == other.typeClass && number == other.number && rowId_ == other.rowId_ &&
+               bytes() == other.bytes();
+    }
+    bool operator!=(const CarvedValue& other) const { return !(*this == other); }
+
+private:
+    const char* data_ = nullptr;
+    size_t size_ = 0;
+    int64_t rowId_ = 0;
+    bool kept_ = false;
+    std::string storage_;
 };
 
 // The values of one record in column order. Value 0 carries the row id
 // (class 255) when the table's first column was not stored in the record.
 struct CarvedRow {
     std::vector<CarvedValue> values;
+    uint32_t page = 0;    // numbered from 1
+    uint64_t offset = 0;  // file offset of the first record header byte parsed
 
+    // Rows are equal when their values are; where they lie is compared apart.
     bool operator==(const CarvedRow& other) const { return values == other.values; }
+    bool SamePlace(const CarvedRow& other) const { return page == other.page && offset == other.offset; }
+
+    void Keep() {
+        for (CarvedValue& value : values) value.Keep();
+    }
 };
 
 using CarvedRowList = std::vector<CarvedRow>;
 
-// The one list every carve appends to. The extractor that asks empties it
-// before the call and again once it has taken its rows; only one thread (the
-// analysis worker) uses it at a time.
-CarvedRowList& SharedCarvedRows();
+// Something wrong in the file met while carving, with where it was.
+struct CarveDiagnostic {
+    uint32_t page = 0;    // 0: the file as a whole
+    uint64_t offset = 0;  // file offset
+    std::string what;
+};
+using CarveDiagnostics = std::vector<CarveDiagnostic>;

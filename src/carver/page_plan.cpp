@@ -1,72 +1,114 @@
 #include "carver/page_plan.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
-constexpr uint32_t kMaxHeaderPageCount = 16777215;
-constexpr uint8_t kInteriorTablePage = 5;
-constexpr size_t kFileHeaderSize = 100;  // page 1 carries the file header first
+using namespace sqlite_page;
 
-uint32_t ReadBig(const uint8_t* p, size_t bytes) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < bytes; ++i) value = (value << 8) | p[i];
-    return value;
+constexpr uint32_t kMaxHeaderPageCount = 16777215;
+
+void Report(CarveDiagnostics* diagnostics, uint32_t page, size_t offset, std::string what) {
+    if (diagnostics) diagnostics->push_back({page, static_cast<uint64_t>(offset), std::move(what)});
 }
 
-// Adds the child pages an interior table page names, when it is one.
-void AddChildren(const uint8_t* image, size_t size, size_t pageSize, uint32_t page, uint64_t pageCount,
-                 std::vector<uint32_t>& pages) {
-    size_t pageStart = static_cast<size_t>(page - 1) * pageSize;
-    size_t pageEnd = std::min(pageStart + pageSize, size);
-    size_t header = pageStart + (page == 1 ? kFileHeaderSize : 0);
-    if (header + 12 > pageEnd || image[header] != kInteriorTablePage) return;
-    auto add = [&](uint32_t child) {
-        if (child != 0 && child <= pageCount) pages.push_back(child);
-    };
-    uint32_t cells = ReadBig(image + header + 3, 2);
-    for (uint32_t i = 0; i < cells; ++i) {
-        size_t slot = header + 12 + 2 * static_cast<size_t>(i);
-        if (slot + 2 > pageEnd) break;
-        size_t cell = pageStart + ReadBig(image + slot, 2);
-        if (cell + 4 > pageEnd) continue;
-        add(ReadBig(image + cell, 4));
+PageRef PageAt(uint64_t number, size_t pageSize, size_t size) {
+    const size_t start = static_cast<size_t>(number - 1) * pageSize;
+    return PageRef{static_cast<uint32_t>(number), start, std::min(start + pageSize, size)};
+}
+
+// Calls `child` with each page an interior table page names and the file
+// offset of the pointer; false when the page is no interior table page.
+template <typename Child>
+bool ForEachChild(const uint8_t* image, const PageRef& page, const BTreeHeader& header, Child child) {
+    if (header.type != kInteriorTablePage) return false;
+    for (uint32_t i = 0; i < header.cellCount; ++i) {
+        const size_t slot = header.cellPointersStart + 2 * static_cast<size_t>(i);
+        if (slot + 2 > page.end) break;
+        const size_t cell = page.start + ReadBig16(image + slot);
+        if (cell + 4 > page.end) continue;
+        child(ReadBig32(image + cell), cell);
     }
-    add(ReadBig(image + header + 8, 4));
+    child(header.rightMostPointer, page.HeaderStart() + kRightMostPointerOffset);
+    return true;
+}
+
+const char* ChainProblem(FreeblockChainEnd end) {
+    switch (end) {
+    case FreeblockChainEnd::kOutOfPage: return "freeblock chain leaves the page";
+    case FreeblockChainEnd::kLoop: return "freeblock chain goes back on itself";
+    case FreeblockChainEnd::kTooLong: return "freeblock chain longer than the page";
+    default: return "";
+    }
+}
+
+// Looks at the structure of a page about to be scanned.
+void CheckPage(const uint8_t* image, const PageRef& page, uint64_t pageCount, CarveDiagnostics* diagnostics) {
+    BTreeHeader header;
+    if (!diagnostics || !ReadBTreeHeader(image, page, header)) return;
+    ForEachChild(image, page, header, [&](uint32_t child, size_t at) {
+        if (child == 0 || child > pageCount)
+            Report(diagnostics, page.number, at, "interior page names child page " + std::to_string(child) +
+                                                     " beyond the file's " + std::to_string(pageCount) + " pages");
+    });
+    const FreeblockChain chain = WalkFreeblocks(image, page, header);
+    if (chain.end != FreeblockChainEnd::kComplete) Report(diagnostics, page.number, chain.badOffset, ChainProblem(chain.end));
 }
 
 }  // namespace
 
-size_t HeaderPageSize(const uint8_t* image, size_t size) {
-    if (size < 18) return 0;
-    uint32_t value = ReadBig(image + 16, 2);
-    if (value == 1) return 65536;
-    if (value < 512 || (value & (value - 1)) != 0) return 0;
-    return value;
-}
-
 void ForEachPlannedPage(const uint8_t* image, size_t size, const std::vector<uint32_t>& rootPages,
-                        const std::function<void(const PageSpan&)>& visit) {
-    size_t pageSize = HeaderPageSize(image, size);
-    if (pageSize == 0 || size < 32 || ReadBig(image + 28, 4) > kMaxHeaderPageCount) return;
+                        const std::function<void(const PageSpan&)>& visit, CarveDiagnostics* diagnostics) {
+    const size_t pageSize = HeaderPageSize(image, size);
+    if (pageSize == 0) {
+        if (size >= kPageSizeOffset + 2)
+            Report(diagnostics, 1, kPageSizeOffset,
+                   "page size " + std::to_string(ReadBig16(image + kPageSizeOffset)) + " is not a SQLite page size");
+        else
+            Report(diagnostics, 0, 0, "file shorter than a database header");
+        return;
+    }
+    if (size < kPageCountOffset + 4) {
+        Report(diagnostics, 0, 0, "file shorter than a database header");
+        return;
+    }
+    const uint32_t headerPages = ReadBig32(image + kPageCountOffset);
+    if (headerPages > kMaxHeaderPageCount) {
+        Report(diagnostics, 1, kPageCountOffset, "page count " + std::to_string(headerPages) + " is above SQLite's limit");
+        return;
+    }
     // The file's own length decides how many pages there are: the header's
     // count can be stale, and a cut-off last page still holds records.
-    uint64_t pageCount = (size + pageSize - 1) / pageSize;
-    auto spanOf = [&](uint64_t page) {
-        size_t start = static_cast<size_t>(page - 1) * pageSize;
-        return PageSpan{start, std::min(start + pageSize, size)};
+    const uint64_t pageCount = (size + pageSize - 1) / pageSize;
+    if (size % pageSize != 0)
+        Report(diagnostics, static_cast<uint32_t>(pageCount), (pageCount - 1) * pageSize,
+               "page size " + std::to_string(pageSize) + " does not divide the file's " + std::to_string(size) +
+                   " bytes: the last page is cut");
+    auto scan = [&](uint64_t number) {
+        const PageRef page = PageAt(number, pageSize, size);
+        CheckPage(image, page, pageCount, diagnostics);
+        visit(page);
     };
     if (rootPages.empty()) {
-        for (uint64_t page = 1; page <= pageCount; ++page) visit(spanOf(page));
+        for (uint64_t page = 1; page <= pageCount; ++page) scan(page);
         return;
     }
     std::vector<uint32_t> pages;
     for (uint32_t page : rootPages) {
-        if (page == 0 || page > pageCount) continue;
+        if (page == 0 || page > pageCount) {
+            Report(diagnostics, 0, 0, "listed page " + std::to_string(page) + " is not in the file");
+            continue;
+        }
         pages.push_back(page);
-        AddChildren(image, size, pageSize, page, pageCount, pages);
+        const PageRef ref = PageAt(page, pageSize, size);
+        BTreeHeader header;
+        if (!ReadBTreeHeader(image, ref, header)) continue;
+        ForEachChild(image, ref, header, [&](uint32_t child, size_t) {
+            if (child != 0 && child <= pageCount) pages.push_back(child);
+        });
     }
     std::sort(pages.begin(), pages.end());
     pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
-    for (uint32_t page : pages) visit(spanOf(page));
+    for (uint32_t page : pages) scan(page);
 }

@@ -17,7 +17,7 @@ class AnchorFinder {
 public:
     AnchorFinder(const CandidateParser& parser, size_t last)
         : parser_(parser), image_(parser.input().image), last_(last) {
-        const auto& anchors = parser.input().schema->anchors;
+        const auto& anchors = parser.input().profile->anchors;
         single_ = anchors.size() == 1 ? anchors[0] : -1;
     }
 
@@ -40,13 +40,12 @@ private:
     int single_;
 };
 
-void ScanTextTable(CandidateParser& parser, size_t position, size_t limit) {
+// Profiles without anchors: every position not a zero byte is a candidate.
+void ScanUnanchored(CandidateParser& parser, size_t position, size_t limit) {
     const uint8_t* image = parser.input().image;
-    const int firstColumn = parser.input().schema->firstColumn;
     while (position < limit) {
         size_t resume = 0;
-        if (image[position] != 0 && parser.IsTextTableCandidate(position) &&
-            parser.ParseAt(position + 2, firstColumn, resume)) {
+        if (image[position] != 0 && parser.TryUnanchored(position, resume)) {
             position = After(resume, position);
             continue;
         }
@@ -59,7 +58,7 @@ void ScanTextTable(CandidateParser& parser, size_t position, size_t limit) {
 void ScanFromWindowStart(CandidateParser& parser, const AnchorFinder& anchors, size_t position,
                          size_t limit, size_t window) {
     const uint8_t* image = parser.input().image;
-    const int firstColumn = parser.input().schema->firstColumn;
+    const int firstColumn = parser.input().profile->firstColumn;
     while (position < limit) {
         if (image[position] == 0) {
             ++position;
@@ -76,8 +75,8 @@ void ScanFromWindowStart(CandidateParser& parser, const AnchorFinder& anchors, s
     }
 }
 
-// Schema 3 steers its window by the length byte before each anchor, so the
-// window is walked as written; only anchor-free stretches are skipped.
+// A length byte before each anchor steers the window, so the window is
+// walked as written; only anchor-free stretches are skipped.
 void ScanLengthPrefixed(CandidateParser& parser, const AnchorFinder& anchors, size_t position,
                         size_t limit, size_t window) {
     const uint8_t* image = parser.input().image;
@@ -117,7 +116,7 @@ void ScanLengthPrefixed(CandidateParser& parser, const AnchorFinder& anchors, si
     }
 }
 
-// Every other anchored schema. An anchor's outcome depends only on its
+// Every other anchored profile. An anchor's outcome depends only on its
 // position and the page state, so an anchor rejected once is not parsed
 // again until the state changes, and the scan jumps from window to window.
 void ScanAnchored(CandidateParser& parser, const AnchorFinder& anchors, size_t position, size_t limit,
@@ -161,20 +160,20 @@ void ScanAnchored(CandidateParser& parser, const AnchorFinder& anchors, size_t p
 }  // namespace
 
 void ScanPage(CandidateParser& parser, const PageSpan& page) {
-    parser.BeginPage();
+    parser.BeginPage(page);
     if (page.end < page.start + kFirstOffset + kTailMargin + 1) return;
     const size_t limit = page.end - kTailMargin;  // positions stay below this
     const size_t position = page.start + kFirstOffset;
-    const CarveSchema& schema = *parser.input().schema;
-    if (schema.anchors.empty()) {
-        ScanTextTable(parser, position, limit);
+    const CarveProfile& profile = *parser.input().profile;
+    if (profile.anchors.empty()) {
+        ScanUnanchored(parser, position, limit);
         return;
     }
-    const size_t window = static_cast<size_t>(schema.window);
+    const size_t window = static_cast<size_t>(std::max(profile.window, 1));
     AnchorFinder anchors(parser, limit - 1 + window - 1);
-    if (schema.parseFromWindowStart)
+    if (profile.parseFromWindowStart)
         ScanFromWindowStart(parser, anchors, position, limit, window);
-    else if (schema.quirk == SchemaQuirk::kLengthBeforeAnchor)
+    else if (profile.start == CarveStart::kLengthBeforeAnchor)
         ScanLengthPrefixed(parser, anchors, position, limit, window);
     else
         ScanAnchored(parser, anchors, position, limit, window);

@@ -1,6 +1,6 @@
 // Walks one page of a file image and offers candidate records to a
 // CandidateParser. Pages are scanned from 14 bytes into the page up to 10
-// bytes before its end; anchored schemas look at a window of bytes at each
+// bytes before its end; anchored profiles look at a window of bytes at each
 // position, and an emitted row moves the scan past the row's fixed-size data.
 #pragma once
 
@@ -16,6 +16,6 @@ using PageScanFunction = void (*)(CandidateParser&, const PageSpan&);
 void ScanPage(CandidateParser& parser, const PageSpan& page);
 
 // CarveImage with another page scan (the tests compare scans with it).
-int CarveImageWith(const uint8_t* image, size_t size, const struct CarveRequest& request,
-                   CarvedRowList& out, PageScanFunction scan, const CarvedRowsHandler& takeRows = nullptr,
-                   size_t batchRows = kCarveBatchRows);
+int CarveImageWith(const uint8_t* image, size_t size, const CarveProfile& profile, const CarveRequest& request,
+                   PageScanFunction scan, const CarvedRowsHandler& takeRows, size_t batchRows = kCarveBatchRows,
+                   CarveDiagnostics* diagnostics = nullptr);

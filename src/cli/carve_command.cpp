@@ -1,7 +1,8 @@
-// tarvenix carve DBFILE --schema N [--columns K] [--pages P1,P2,...] [--json]
+// tarvenix carve DBFILE (--schema N | --table NAME) [--columns K] [--pages P1,P2,...] [--json]
 // Runs the deleted-record carver over one SQLite file and prints every record
-// that fits the schema, live or deleted, one line per record.
-#include <json/value.h>
+// that fits, live or deleted, one line per record, as the carver finds them.
+// What is wrong in the file goes to stderr, one line each.
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
@@ -9,20 +10,28 @@
 
 #include "carver/carve_deleted_rows.h"
 #include "cli/commands.h"
-#include "cli/number_list.h"
 #include "cli/json_lines.h"
+#include "cli/number_list.h"
+#include "db/sqlite_db.h"
+#include "db/sqlite_exception.h"
+#include "extract/carve_layouts.h"
 #include "platform/base64.h"
 #include "platform/text_codec.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tarvenix carve DBFILE --schema N [--columns K] [--pages P1,P2,...] [--json]";
+    "usage: tarvenix carve DBFILE (--schema N | --table NAME) [--columns K] [--pages P1,P2,...] [--json]";
+
+// Output is written in chunks of about this size.
+constexpr size_t kFlushBytes = 1 << 20;
 
 struct CarveOptions {
     std::string path;
     int schema = 0;
     bool hasSchema = false;
+    std::string table;
+    bool hasTable = false;
     int columnCount = -1;
     std::vector<uint32_t> rootPages;
     bool json = false;
@@ -31,7 +40,7 @@ struct CarveOptions {
 bool ParseOptions(const CommandArgs& args, CarveOptions& options, std::string& problem) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--schema" || arg == "--columns" || arg == "--pages") {
+        if (arg == "--schema" || arg == "--columns" || arg == "--pages" || arg == "--table") {
             if (i + 1 >= args.size()) {
                 problem = arg + " needs a value";
                 return false;
@@ -41,6 +50,10 @@ bool ParseOptions(const CommandArgs& args, CarveOptions& options, std::string& p
             if (arg == "--schema") {
                 valid = ParseNumber(value, options.schema);
                 options.hasSchema = true;
+            } else if (arg == "--table") {
+                valid = !value.empty();
+                options.table = value;
+                options.hasTable = true;
             } else if (arg == "--columns") {
                 valid = ParseNumber(value, options.columnCount);
             } else {
@@ -64,46 +77,67 @@ bool ParseOptions(const CommandArgs& args, CarveOptions& options, std::string& p
     }
     if (options.path.empty())
         problem = "no database file given";
-    else if (!options.hasSchema)
-        problem = "no --schema given";
+    else if (options.hasSchema && options.hasTable)
+        problem = "--schema and --table cannot be given together";
+    else if (!options.hasSchema && !options.hasTable)
+        problem = "no --schema or --table given";
     return problem.empty();
 }
 
 bool ShownAsBase64(const CarvedValue& value) {
     return value.typeClass == kCarvedBlob ||
-           (value.typeClass == kCarvedText && !platform::IsValidUtf8(value.text));
+           (value.typeClass == kCarvedText && !platform::IsValidUtf8(value.bytes()));
 }
 
-void WriteJsonRow(std::ostream& out, const CarvedRow& row) {
-    Json::Value values(Json::arrayValue);
+void AppendJsonRow(std::string& line, const CarvedRow& row) {
+    line += "{\"page\": ";
+    AppendJsonInteger(line, row.page);
+    line += ", \"offset\": ";
+    AppendJsonInteger(line, static_cast<int64_t>(row.offset));
+    line += ", \"values\": [";
+    bool first = true;
     for (const CarvedValue& value : row.values) {
-        Json::Value item(Json::objectValue);
-        item["class"] = Json::UInt(value.typeClass);
+        line += first ? "{\"class\": " : ", {\"class\": ";
+        first = false;
+        AppendJsonInteger(line, value.typeClass);
         // JSON text must be UTF-8: blobs and texts that are not go as Base64.
-        if (ShownAsBase64(value))
-            item["base64"] = platform::Base64Encode(value.text);
-        else
-            item["text"] = value.text;
-        item["number"] = Json::Int64(value.number);
-        values.append(item);
+        if (value.HasBytes()) {
+            if (ShownAsBase64(value)) {
+                line += ", \"base64\": \"";
+                line += platform::Base64Encode(value.bytes());
+                line += '"';
+            } else {
+                line += ", \"text\": ";
+                AppendJsonString(line, value.bytes());
+            }
+        } else {
+            // Numbers and the row id: their text form is plain ASCII.
+            line += ", \"text\": \"";
+            value.AppendText(line);
+            line += '"';
+        }
+        line += ", \"number\": ";
+        AppendJsonInteger(line, value.number);
+        line += '}';
     }
-    Json::Value line(Json::objectValue);
-    line["values"] = values;
-    WriteJsonLine(out, line);
+    line += "]}\n";
 }
 
 // One line per record: tab, line break and backslash inside a text are
 // escaped so that each value stays in its own field.
-void WritePlainRow(std::ostream& out, const CarvedRow& row) {
-    std::string line;
+void AppendPlainRow(std::string& line, const CarvedRow& row) {
     for (size_t i = 0; i < row.values.size(); ++i) {
         if (i) line += '\t';
         const CarvedValue& value = row.values[i];
         if (value.typeClass == kCarvedBlob) {
-            line += platform::Base64Encode(value.text);
+            line += platform::Base64Encode(value.bytes());
             continue;
         }
-        for (char c : value.text) {
+        if (!value.HasBytes()) {
+            value.AppendText(line);
+            continue;
+        }
+        for (char c : value.bytes()) {
             switch (c) {
             case '\t': line += "\\t"; break;
             case '\n': line += "\\n"; break;
@@ -113,7 +147,30 @@ void WritePlainRow(std::ostream& out, const CarvedRow& row) {
             }
         }
     }
-    out << line << '\n';
+    line += '\n';
+}
+
+enum class TableLookup { kFound, kNoTable, kUnreadable };
+
+// The columns of `table` as the file's own schema declares them.
+TableLookup ReadTableColumns(const std::string& path, const std::string& table, std::vector<TableColumn>& columns,
+                             std::string& problem) {
+    try {
+        CppSQLite3DB db;
+        db.open(path);
+        CppSQLite3Query query = db.execQuery("SELECT name, type, pk FROM pragma_table_info(?)", {table});
+        for (; !query.eof(); query.nextRow())
+            columns.push_back({query.getStringField(0), query.getStringField(1), query.getIntField(2)});
+    } catch (const CppSQLite3Exception& error) {
+        problem = error.errorMessage();
+        return TableLookup::kUnreadable;
+    }
+    return columns.empty() ? TableLookup::kNoTable : TableLookup::kFound;
+}
+
+bool IsNonEmptyFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
 }
 
 }  // namespace
@@ -125,19 +182,72 @@ int RunCarveCommand(const CommandArgs& args, std::ostream& out, std::ostream& er
         err << "tarvenix carve: " << problem << " (" << kUsage << ")\n";
         return 2;
     }
+    const CarveProfile* profile = nullptr;
+    CarveProfile derived;
+    if (options.hasSchema) {
+        profile = CarveLayout(options.schema);
+        if (!profile) {
+            err << "tarvenix carve: unknown schema " << options.schema << "\n";
+            return 2;
+        }
+    }
+    if (options.columnCount > kMaxCarveColumns) {
+        err << "tarvenix carve: column count " << options.columnCount << " is above " << kMaxCarveColumns << "\n";
+        return 2;
+    }
+    if (options.hasTable) {
+        if (!IsNonEmptyFile(options.path)) {
+            err << "tarvenix carve: no such file, or an empty one: " << options.path << "\n";
+            return 3;
+        }
+        std::vector<TableColumn> columns;
+        switch (ReadTableColumns(options.path, options.table, columns, problem)) {
+        case TableLookup::kUnreadable:
+            err << "tarvenix carve: cannot read " << options.path << ": " << problem << "\n";
+            return 4;
+        case TableLookup::kNoTable:
+            err << "tarvenix carve: no table " << options.table << " in " << options.path << "\n";
+            return 2;
+        case TableLookup::kFound:
+            break;
+        }
+        const CarveTableRules* rules = ProductTableRules(options.table);
+        derived = DeriveCarveProfile(columns, rules ? *rules : CarveTableRules{});
+        profile = &derived;
+    }
 
-    CarvedRowList& rows = SharedCarvedRows();
-    rows.clear();
-    const int status = CarveDeletedRows(options.rootPages, options.schema, options.path, options.columnCount);
+    // Rows go out as the carver hands them over; none is kept.
+    std::string buffer;
+    buffer.reserve(kFlushBytes + (64 << 10));
+    auto flush = [&] {
+        out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        buffer.clear();
+    };
+    CarveRequest request;
+    request.columnCount = options.columnCount;
+    request.rootPages = options.rootPages;
+    CarveDiagnostics diagnostics;
+    const int status = CarveDeletedRows(
+        options.path, *profile, request,
+        [&](const CarvedRow* rows, size_t count) {
+            for (const CarvedRow* row = rows; row != rows + count; ++row) {
+                if (options.json)
+                    AppendJsonRow(buffer, *row);
+                else
+                    AppendPlainRow(buffer, *row);
+                if (buffer.size() >= kFlushBytes) flush();
+            }
+        },
+        &diagnostics);
+    flush();
+    for (const CarveDiagnostic& diagnostic : diagnostics)
+        err << "tarvenix carve: page " << diagnostic.page << " offset " << diagnostic.offset << ": "
+            << diagnostic.what << "\n";
     switch (status) {
     case kCarveDone:
-        break;
-    case kCarveUnknownSchema:
-        err << "tarvenix carve: unknown schema " << options.schema << "\n";
-        return 2;
+        return 0;
     case kCarveBadColumnCount:
-        err << "tarvenix carve: column count " << options.columnCount << " is above " << kMaxCarveColumns
-            << "\n";
+        err << "tarvenix carve: column count " << options.columnCount << " is above " << kMaxCarveColumns << "\n";
         return 2;
     case kCarveNoFile:
         err << "tarvenix carve: no such file, or an empty one: " << options.path << "\n";
@@ -149,12 +259,4 @@ int RunCarveCommand(const CommandArgs& args, std::ostream& out, std::ostream& er
         err << "tarvenix carve: cannot read " << options.path << "\n";
         return 4;
     }
-    for (const CarvedRow& row : rows) {
-        if (options.json)
-            WriteJsonRow(out, row);
-        else
-            WritePlainRow(out, row);
-    }
-    rows.clear();
-    return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <json/writer.h>
 
+#include <charconv>
 #include <memory>
 
 void WriteJsonLine(std::ostream& out, const Json::Value& value) {
@@ -13,4 +14,38 @@ void WriteJsonLine(std::ostream& out, const Json::Value& value) {
     }();
     writer->write(value, &out);
     out << '\n';
+}
+
+void AppendJsonString(std::string& out, std::string_view utf8) {
+    static const char kHex[] = "0123456789abcdef";
+    out += '"';
+    size_t plainFrom = 0;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(utf8.data() + plainFrom, i - plainFrom);
+        plainFrom = i + 1;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+            break;
+        }
+    }
+    out.append(utf8.data() + plainFrom, utf8.size() - plainFrom);
+    out += '"';
+}
+
+void AppendJsonInteger(std::string& out, int64_t number) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    out.append(buffer, result.ptr);
 }

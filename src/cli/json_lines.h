@@ -4,5 +4,14 @@
 #include <json/value.h>
 
 #include <ostream>
+#include <string>
+#include <string_view>
 
 void WriteJsonLine(std::ostream& out, const Json::Value& value);
+
+// For lines written by hand, without building a Json::Value first: appends
+// `utf8` as a JSON string, quotes around it, with quotes, backslashes and
+// control characters escaped. The bytes must be valid UTF-8.
+void AppendJsonString(std::string& out, std::string_view utf8);
+// Appends an integer in decimal.
+void AppendJsonInteger(std::string& out, int64_t number);

@@ -19,11 +19,12 @@
 
 #include "app_database.h"
 #include "carver/carve_deleted_rows.h"
+#include "extract/carve_layouts.h"
 
 // Readable failure output for rows and values.
 inline void PrintTo(const CarvedValue& value, std::ostream* out) {
     *out << '{' << value.typeClass << ", \"";
-    for (unsigned char c : value.text) {
+    for (unsigned char c : value.text()) {
         if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
             *out << c;
         } else {
@@ -253,13 +254,31 @@ struct CarveOutcome {
     CarvedRowList rows;
 };
 
-// One carve through the product entry point, on an emptied shared list.
+// Takes every row handed over, each kept beyond its batch.
+inline CarvedRowsHandler KeepRowsIn(CarvedRowList& list) {
+    return [&list](const CarvedRow* rows, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            list.push_back(rows[i]);
+            list.back().Keep();
+        }
+    };
+}
+
+// One carve of a file through the product entry point.
 inline CarveOutcome CarveFile(const std::string& path, int schema, int columnCount = -1,
                               const std::vector<uint32_t>& rootPages = {}) {
-    SharedCarvedRows().clear();
     CarveOutcome outcome;
-    outcome.status = CarveDeletedRows(rootPages, schema, path, columnCount);
-    outcome.rows.swap(SharedCarvedRows());
+    CarveRequest request;
+    request.columnCount = columnCount;
+    request.rootPages = rootPages;
+    outcome.status = CarveLayoutRows(path, schema, request, KeepRowsIn(outcome.rows));
+    return outcome;
+}
+
+// The same with a profile of its own.
+inline CarveOutcome CarveFileWith(const std::string& path, const CarveProfile& profile) {
+    CarveOutcome outcome;
+    outcome.status = CarveDeletedRows(path, profile, CarveRequest{}, KeepRowsIn(outcome.rows));
     return outcome;
 }
 

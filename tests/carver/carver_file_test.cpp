@@ -16,6 +16,7 @@
 
 #include "carve_fixture.h"
 #include "carver/carve_deleted_rows.h"
+#include "carver/page_scanner.h"
 #include "platform/path_util.h"
 #include "temp_folder.h"
 
@@ -44,7 +45,7 @@ void PutBig(std::string& image, size_t offset, uint32_t value, size_t bytes) {
 size_t StoredLength(const CarvedValue& value) {
     static const size_t kFixed[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
     if (value.typeClass < 10) return kFixed[value.typeClass];
-    if (value.typeClass == kCarvedBlob || value.typeClass == kCarvedText) return value.text.size();
+    if (value.typeClass == kCarvedBlob || value.typeClass == kCarvedText) return value.bytes().size();
     return 0;
 }
 
@@ -53,7 +54,7 @@ size_t Found(const CarvedRowList& rows, const CarvedRow& record) { return CountO
 // Where a message record's data starts: its guid followed by its text (the
 // guid alone is in the guid index too).
 size_t DataOffset(const std::string& image, const CarvedRow& message) {
-    return image.find(message.values[1].text + message.values[2].text);
+    return image.find(message.values[1].text() + message.values[2].text());
 }
 
 TEST(CarverFile, StatusSaysWhyNothingWasScanned) {
@@ -80,12 +81,13 @@ TEST(CarverFile, StatusSaysWhyNothingWasScanned) {
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.label);
-        SharedCarvedRows().assign(1, CarvedRow{});
-        EXPECT_EQ(CarveDeletedRows({}, c.schema, c.path, c.columnCount), c.status);
-        // A failed call appends nothing; and the list is never emptied by the carver.
-        EXPECT_EQ(SharedCarvedRows().size(), 1u);
+        const CarveOutcome carved = CarveFile(c.path, c.schema, c.columnCount);
+        EXPECT_EQ(carved.status, c.status);
+        // A failed call hands over nothing.
+        if (c.status != kCarveDone) {
+            EXPECT_TRUE(carved.rows.empty());
+        }
     }
-    SharedCarvedRows().clear();
 }
 
 // As root every file opens; a child process gives up root first.
@@ -99,7 +101,8 @@ TEST(CarverFile, UnreadableFileCannotBeOpened) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
-        _exit(CarveDeletedRows({}, 8, store, -1) == kCarveCannotOpen && SharedCarvedRows().empty() ? 0 : 1);
+        const CarveOutcome carved = CarveFile(store, 8);
+        _exit(carved.status == kCarveCannotOpen && carved.rows.empty() ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -273,29 +276,30 @@ TEST(CarverFile, RootPagesReachOneLevelDown) {
 
 namespace {
 
-// Rows handed over in batches are the rows of one whole list, in its order,
-// and the shared list is left empty.
+// Rows handed over in batches from the mapped file are the rows of the image
+// carved in one batch, in its order and from the same places.
 TEST(CarverFile, BatchesGiveTheRowsOfOneList) {
     TempFolder folder;
     const std::string store = folder.Sub("sms.db");
     carvetest::BuildMessageStore(store, 10000, {300, 2500, 5000}, 1024);
-    CarvedRowList& shared = SharedCarvedRows();
-    shared.clear();
-    ASSERT_EQ(CarveDeletedRows({}, 8, store, -1), kCarveDone);
-    const CarvedRowList whole = shared;
-    shared.clear();
+    const std::string image = ReadImage(store);
+    CarvedRowList whole;
+    ASSERT_EQ(CarveImageWith(reinterpret_cast<const uint8_t*>(image.data()), image.size(), *CarveLayout(8), {},
+                             ScanPage, KeepRowsIn(whole), SIZE_MAX),
+              kCarveDone);
     ASSERT_GT(whole.size(), 2 * kCarveBatchRows);  // several batches and a rest
 
     CarvedRowList batched;
     std::vector<size_t> sizes;
-    ASSERT_EQ(CarveDeletedRows({}, 8, store, -1,
-                               [&](const CarvedRow* rows, size_t count) {
-                                   sizes.push_back(count);
-                                   batched.insert(batched.end(), rows, rows + count);
-                               }),
+    ASSERT_EQ(CarveLayoutRows(store, 8, {},
+                              [&](const CarvedRow* rows, size_t count) {
+                                  sizes.push_back(count);
+                                  KeepRowsIn(batched)(rows, count);
+                              }),
               kCarveDone);
     EXPECT_TRUE(batched == whole);
-    EXPECT_TRUE(shared.empty());
+    for (size_t i = 0; i < std::min(batched.size(), whole.size()); ++i)
+        EXPECT_TRUE(batched[i].SamePlace(whole[i])) << i;
     ASSERT_GE(sizes.size(), 3u);
     for (size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_GE(sizes[i], kCarveBatchRows);
 }

@@ -290,7 +290,7 @@ CarvedRow Expected(const TableCase& c, CarvedRow stored) {
         values.erase(std::remove_if(values.begin() + 1, values.end(),
                                     [](const CarvedValue& v) {
                                         return v.typeClass == kCarvedText &&
-                                               v.text.find('\0') != std::string::npos;
+                                               v.bytes().find('\0') != std::string::npos;
                                     }),
                      values.end());
     } else {
@@ -379,7 +379,7 @@ TEST(CarverOnAppDatabases, DecodesEachStoredNumberByItsSerialType) {
         SCOPED_TRACE(guid);
         size_t found = 0;
         for (const CarvedRow& row : carved.rows) {
-            if (row.values.size() != 60 || row.values[1].text != guid) continue;
+            if (row.values.size() != 60 || row.values[1].bytes() != guid) continue;
             ++found;
             EXPECT_EQ(row.values[kErrorColumn], cases[k].carved);
         }
@@ -426,6 +426,148 @@ TEST(CarverOnAppDatabases, CallRecordsOfBothLayoutsInOneFile) {
     }
     EXPECT_EQ(expected.front().values.size(), 21u);
     EXPECT_EQ(expected.back().values.size(), 23u);
+}
+
+}  // namespace
+
+namespace {
+
+// The table's columns as PRAGMA table_info gives them.
+std::vector<TableColumn> TableColumns(sqlite3* db, const std::string& table) {
+    std::vector<TableColumn> columns;
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info(?)", -1, &statement, nullptr);
+    sqlite3_bind_text(statement, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        columns.push_back({reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                           reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)),
+                           sqlite3_column_int(statement, 2)});
+    sqlite3_finalize(statement);
+    return columns;
+}
+
+// Whether each stored value of `row` is one its column's rule accepts.
+bool FitsRules(const CarvedRow& row, const std::vector<ColumnRule>& rules, bool textsDropped) {
+    if (textsDropped) return true;  // values left out: positions no longer match columns
+    for (size_t c = 0; c < row.values.size() && c < rules.size(); ++c) {
+        const CarvedValue& value = row.values[c];
+        if (value.typeClass == kCarvedRowId) continue;
+        const ColumnRule rule = rules[c];
+        const bool fits = value.typeClass == kCarvedText   ? (rule & (kRuleText | kRuleText36)) != 0
+                          : value.typeClass == kCarvedBlob ? (rule & kRuleBlob) != 0
+                                                           : RuleAccepts(rule, value.typeClass);
+        if (!fits) return false;
+    }
+    return true;
+}
+
+// A profile derived from the live table with the product's rules for it finds
+// what the numbered layout made for that table finds: the same rows, from the
+// same places, in the same order, live and deleted; what it leaves out is
+// only what the table's declared types could never have held.
+TEST(CarverOnAppDatabases, DerivedProfilesGiveTheRowsOfTheNumberedLayouts) {
+    struct DerivedCase {
+        const char* label;
+        const char* schemaFile;
+        const char* table;
+        const char* recordTable;
+        int layout;
+        RowMaker make;
+        bool rowIdFromCell;
+    };
+    const DerivedCase cases[] = {
+        {"messages, 60 columns", "sms.sql", "message", "message", 8, [](int i) { return MessageRow(i, false); },
+         false},
+        {"calls, 21 columns", "CallHistory.sql", "ZCALLRECORD", "ZCALLRECORD", 9,
+         [](int i) { return CallRow(i, true); }, false},
+        {"calls, 23 columns", "CallHistory_23col.sql", "ZCALLRECORD", "ZCALLRECORD", 9,
+         [](int i) { return CallRow(i, false); }, false},
+        {"contacts, 47 columns", "AddressBook.sql", "ABPerson", "ABPerson", 22, PersonRow, true},
+        {"contact search texts, 26 columns", "AddressBook.sql", "ABPersonFullTextSearch",
+         "ABPersonFullTextSearch_content", 7, ContactSearchRow, false},
+    };
+    for (const DerivedCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder folder;
+        const std::string path = folder.Sub("app.db");
+        std::vector<CarvedRow> deleted;
+        std::vector<TableColumn> columns;
+        {
+            AppDatabase db(path, c.schemaFile);
+            const std::vector<int64_t> rowIds = InsertRows(db, c.table, kRows, c.make);
+            std::vector<int64_t> doomed;
+            for (int i : kDeleted) doomed.push_back(rowIds[static_cast<size_t>(i)]);
+            for (int64_t id : doomed) deleted.push_back(StoredRecord(db.handle(), c.recordTable, id));
+            ASSERT_EQ(db.Delete(c.table, "rowid IN (" + IdList(doomed) + ")"), static_cast<int>(doomed.size()));
+            columns = TableColumns(db.handle(), c.recordTable);
+        }
+        const CarveTableRules* rules = ProductTableRules(c.recordTable);
+        ASSERT_NE(rules, nullptr);
+        const CarveOutcome numbered = CarveFile(path, c.layout, static_cast<int>(columns.size()));
+        const CarveOutcome derived = CarveFileWith(path, DeriveCarveProfile(columns, *rules));
+        ASSERT_GT(numbered.rows.size(), kRows);
+        ASSERT_EQ(derived.status, kCarveDone);
+        // The declared types are stricter than the numbered layouts: a row of
+        // the numbered layout whose values a declared type refuses (index
+        // cells read as a record) is the only kind the derived profile drops.
+        const CarveProfile profile = DeriveCarveProfile(columns, *rules);
+        const std::vector<ColumnRule> columnRules = profile.RulesFor(static_cast<int>(columns.size()));
+        CarvedRowList expected;
+        size_t refused = 0;
+        for (const CarvedRow& row : numbered.rows) {
+            if (FitsRules(row, columnRules, profile.dropTextWithZero))
+                expected.push_back(row);
+            else
+                ++refused;
+        }
+        EXPECT_LE(refused, numbered.rows.size() / 50);
+        ASSERT_EQ(derived.rows.size(), expected.size());
+        for (size_t i = 0; i < derived.rows.size(); ++i) {
+            ASSERT_EQ(derived.rows[i], expected[i]) << "row " << i;
+            ASSERT_TRUE(derived.rows[i].SamePlace(expected[i])) << "row " << i;
+        }
+        // Not two empty lists: every deleted record is among them.
+        for (CarvedRow record : deleted) {
+            if (!c.rowIdFromCell) record.values[0] = RowIdValue(0);
+            auto& values = record.values;
+            if (rules->dropTextWithZero)
+                values.erase(std::remove_if(values.begin() + 1, values.end(),
+                                            [](const CarvedValue& v) {
+                                                return v.typeClass == kCarvedText &&
+                                                       v.bytes().find('\0') != std::string::npos;
+                                            }),
+                             values.end());
+            const size_t found =
+                c.rowIdFromCell ? CountIgnoringRowId(derived.rows, record) : CountOf(derived.rows, record);
+            EXPECT_EQ(found, 1u) << ::testing::PrintToString(record);
+        }
+    }
+}
+
+// What a column of each declared type may hold, by SQLite's affinity rules.
+TEST(CarverOnAppDatabases, DeclaredTypesGiveTheirAffinitysSerialTypes) {
+    const ColumnRule integers = RuleOf({0, 1, 2, 3, 4, 5, 6, 8, 9});
+    const ColumnRule numbers = integers | RuleOf({7});
+    const struct {
+        const char* declared;
+        ColumnRule rule;
+    } cases[] = {
+        {"INTEGER", integers},          {"BIGINT", integers},        {"int", integers},
+        {"VARCHAR(255)", RuleOf({0}) | kRuleText}, {"TEXT", RuleOf({0}) | kRuleText},
+        {"CLOB", RuleOf({0}) | kRuleText},          {"BLOB", RuleOf({0}) | kRuleBlob},
+        {"REAL", numbers},             {"FLOAT", numbers},          {"DOUBLE", numbers},
+        {"TIMESTAMP", numbers},        {"DATE", numbers},           {"BOOLEAN", numbers},
+        {"NUMERIC", numbers},          {"STRING", numbers},         {"", kRuleAny},
+        // The first rule that matches wins: INT before CHAR, CHAR before BLOB.
+        {"CHARINT", integers},         {"CHARBLOB", RuleOf({0}) | kRuleText},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AffinityRule(c.declared), c.rule) << c.declared;
+
+    // A row id alias is stored as NULL; a key of two columns is stored as it is.
+    const CarveProfile alias = DeriveCarveProfile({{"id", "INTEGER", 1}, {"name", "TEXT", 0}}, {});
+    EXPECT_EQ(alias.RulesFor(2), (std::vector<ColumnRule>{RuleOf({0}), RuleOf({0}) | kRuleText}));
+    const CarveProfile pair = DeriveCarveProfile({{"a", "INTEGER", 1}, {"b", "INTEGER", 2}}, {});
+    EXPECT_EQ(pair.RulesFor(2), (std::vector<ColumnRule>{integers, integers}));
 }
 
 }  // namespace

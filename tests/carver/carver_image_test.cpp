@@ -47,14 +47,14 @@ const ByteList kLongVarint = {0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0x01};  
 
 CarvedRowList Carve(const ByteList& image, const std::vector<uint32_t>& rootPages = {}) {
     CarveRequest request;
-    request.schema = kNoteDataSchema;
     request.rootPages = rootPages;
     CarvedRowList rows;
-    EXPECT_EQ(CarveImage(image.data(), image.size(), request, rows), kCarveDone);
+    EXPECT_EQ(CarveImage(image.data(), image.size(), *CarveLayout(kNoteDataSchema), request, KeepRowsIn(rows)),
+              kCarveDone);
     return rows;
 }
 
-CarvedRow Row(std::vector<CarvedValue> values) { return CarvedRow{std::move(values)}; }
+CarvedRow Row(std::vector<CarvedValue> values) { return CarvedRow{std::move(values), 0, 0}; }
 
 TEST(CarverImage, RecordHeadersSQLiteNeverWrites) {
     struct HeaderCase {

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "carve_fixture.h"
 #include "carver/carve_deleted_rows.h"
-#include "carver/carve_schema.h"
+#include "extract/carve_layouts.h"
 #include "carver/page_scanner.h"
 #include "platform/path_util.h"
 #include "reference_page_scanner.h"
@@ -25,26 +26,40 @@ struct Comparison {
 };
 
 // Runs both scans; reports the first difference through gtest.
-Comparison CompareScans(const std::string& image, const CarveRequest& request, const std::string& what) {
+// A numbered layout asked for with a column count and pages.
+struct LayoutRequest {
+    int schema;
+    int columnCount;
+    std::vector<uint32_t> rootPages;
+};
+
+bool SameRowsInSamePlaces(const CarvedRowList& a, const CarvedRowList& b) {
+    if (!(a == b)) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!a[i].SamePlace(b[i])) return false;
+    return true;
+}
+
+Comparison CompareScans(const std::string& image, const LayoutRequest& asked, const std::string& what) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(image.data());
+    const CarveProfile& profile = *CarveLayout(asked.schema);
+    const CarveRequest request{asked.columnCount, asked.rootPages};
     CarvedRowList fast, literal;
-    int fastStatus = CarveImageWith(bytes, image.size(), request, fast, ScanPage);
-    int literalStatus = CarveImageWith(bytes, image.size(), request, literal, ScanPageByteByByte);
+    int fastStatus = CarveImageWith(bytes, image.size(), profile, request, ScanPage, carvetest::KeepRowsIn(fast), SIZE_MAX);
+    int literalStatus =
+        CarveImageWith(bytes, image.size(), profile, request, ScanPageByteByByte, carvetest::KeepRowsIn(literal), SIZE_MAX);
     EXPECT_EQ(fastStatus, literalStatus) << what;
     EXPECT_EQ(fast.size(), literal.size()) << what;
     for (size_t i = 0; i < std::min(fast.size(), literal.size()); ++i) {
-        if (!(fast[i] == literal[i])) {
+        if (!(fast[i] == literal[i]) || !fast[i].SamePlace(literal[i])) {
             ADD_FAILURE() << what << ": row " << i << " differs";
             break;
         }
     }
     // The extractors' path: small batches whose row storage is reused.
-    CarvedRowList scratch, batched;
-    CarveImageWith(
-        bytes, image.size(), request, scratch, ScanPage,
-        [&](const CarvedRow* rows, size_t count) { batched.insert(batched.end(), rows, rows + count); }, 3);
-    EXPECT_TRUE(batched == fast) << what << ": batches differ from the whole list";
-    EXPECT_TRUE(scratch.empty()) << what;
+    CarvedRowList batched;
+    CarveImageWith(bytes, image.size(), profile, request, ScanPage, carvetest::KeepRowsIn(batched), 3);
+    EXPECT_TRUE(SameRowsInSamePlaces(batched, fast)) << what << ": batches differ from the whole list";
     return {fastStatus, fast.size()};
 }
 
@@ -77,7 +92,7 @@ TEST(CarverScanEquivalence, GeneratedTablesOfEverySchema) {
             std::string image = ReadImage(path);
             // The table's own schema must find rows; the others exercise the
             // walk over records of the wrong shape.
-            CarveRequest own{schema, columns, {}};
+            LayoutRequest own{schema, columns, {}};
             Comparison result = CompareScans(image, own, Describe(schema, columns, options.seed));
             EXPECT_GT(result.rows, 0u) << Describe(schema, columns, options.seed);
             for (int other : kSchemas)

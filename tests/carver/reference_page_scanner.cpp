@@ -1,11 +1,14 @@
 #include "reference_page_scanner.h"
 
-#include "carver/carve_schema.h"
+#include <algorithm>
+
+#include "carver/carve_profile.h"
 
 void ScanPageByteByByte(CandidateParser& parser, const PageSpan& page) {
-    parser.BeginPage();
+    parser.BeginPage(page);
     const uint8_t* image = parser.input().image;
-    const CarveSchema& schema = *parser.input().schema;
+    const CarveProfile& profile = *parser.input().profile;
+    const int window = std::max(profile.window, 1);
     const size_t end = page.end;
     size_t position = page.start + 14;
     // The scan goes on while the position stays below end - 10.
@@ -16,9 +19,8 @@ void ScanPageByteByByte(CandidateParser& parser, const PageSpan& page) {
             continue;
         }
         size_t resume = 0;
-        if (schema.anchors.empty()) {
-            if (parser.IsTextTableCandidate(position) &&
-                parser.ParseAt(position + 2, schema.firstColumn, resume)) {
+        if (profile.anchors.empty()) {
+            if (parser.TryUnanchored(position, resume)) {
                 position = resume > position ? resume : position + 1;
             } else {
                 ++position;
@@ -27,7 +29,7 @@ void ScanPageByteByByte(CandidateParser& parser, const PageSpan& page) {
         }
         bool moved = false;
         size_t q = position;
-        for (int step = 0; step < schema.window && !moved; ++step, ++q) {
+        for (int step = 0; step < window && !moved; ++step, ++q) {
             if (!parser.IsAnchor(image[q])) continue;
             switch (parser.TryAnchor(position, q, resume)) {
             case AnchorOutcome::kEmitted:

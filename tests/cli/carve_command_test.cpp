@@ -19,6 +19,7 @@
 #include "cli/commands.h"
 #include "command_output.h"
 #include "folder_fingerprint.h"
+#include "platform/path_util.h"
 #include "temp_folder.h"
 
 namespace {
@@ -78,8 +79,21 @@ TEST_F(CarveCommand, JsonLinesKeepEachValuesClass) {
     ASSERT_EQ(rows.size(), 3u) << run.out;
     for (const Json::Value& want : wanted) {
         bool found = false;
-        for (const Json::Value& row : rows) found = found || row == want;
+        for (const Json::Value& row : rows) found = found || row["values"] == want["values"];
         EXPECT_TRUE(found) << want;
+    }
+    // Each row says where it lies: its page, and the offset of its record
+    // header's first byte parsed (here column 1's serial type, a one-byte 1).
+    std::string image;
+    ASSERT_TRUE(platform::ReadWholeFile(store(), image));
+    const size_t pageSize = 256 * static_cast<uint8_t>(image[16]) + static_cast<uint8_t>(image[17]);
+    for (const Json::Value& row : rows) {
+        ASSERT_EQ(row.getMemberNames(), (std::vector<std::string>{"offset", "page", "values"})) << row;
+        const uint64_t offset = row["offset"].asUInt64();
+        ASSERT_LT(offset, image.size()) << row;
+        EXPECT_EQ(row["page"].asUInt64(), offset / pageSize + 1) << row;
+        // Column 0 as NULL (the row id), then three one-byte integers.
+        EXPECT_EQ(image.substr(offset - 1, 4), std::string("\x00\x01\x01\x01", 4)) << row;
     }
 }
 
@@ -113,6 +127,10 @@ TEST_F(CarveCommand, ErrorsAreOneLineWithTheirExitCode) {
         {{store(), "--schema", "5", "--pages", "-1"}, 2},
         {{store(), store(), "--schema", "5"}, 2},
         {{store(), "--schema", "5", "--bogus"}, 2},
+        {{store(), "--schema", "5", "--table", "ZICNOTEDATA"}, 2},
+        {{store(), "--table"}, 2},
+        {{store(), "--table", "NoSuchTable"}, 2},
+        {{folder.Sub("missing.db"), "--table", "ZICNOTEDATA"}, 3},
         {{folder.Sub("missing.db"), "--schema", "5"}, 3},
         {{folder.Sub("empty.db"), "--schema", "5"}, 3},
         {{folder.path(), "--schema", "5"}, 3},
@@ -124,6 +142,61 @@ TEST_F(CarveCommand, ErrorsAreOneLineWithTheirExitCode) {
         EXPECT_EQ(run.err.find("tarvenix carve: "), 0u) << run.err;
         EXPECT_EQ(SplitLines(run.err).size(), 1u) << run.err;
     }
+}
+
+// A table named by its name: its definition is read from the file (which
+// stays untouched), and a table without product rules is scanned for records
+// whose header is exactly what its serial types take.
+TEST_F(CarveCommand, TableByNameFindsItsRecords) {
+    const FolderFingerprint before = FingerprintFolder(folder.path());
+    const CommandOutput byTable = Carve({store(), "--table", "ZICNOTEDATA", "--json"});
+    ASSERT_EQ(byTable.code, 0) << byTable.err;
+    EXPECT_TRUE(byTable.err.empty()) << byTable.err;
+    EXPECT_EQ(FingerprintFolder(folder.path()), before) << "the carve wrote beside its input";
+    const CommandOutput bySchema = Carve({store(), "--schema", "5", "--json"});
+    ASSERT_EQ(bySchema.code, 0) << bySchema.err;
+
+    const std::vector<Json::Value> tableRows = ParseJsonLines(byTable.out);
+    const std::vector<Json::Value> schemaRows = ParseJsonLines(bySchema.out);
+    // ZDATA is declared BLOB: of the three records, the two holding texts do
+    // not fit the table's definition.
+    ASSERT_EQ(tableRows.size(), 1u) << byTable.out;
+    Json::Value values = tableRows[0]["values"];
+    ASSERT_EQ(values.size(), 7u) << values;
+    EXPECT_EQ(values[6]["class"].asUInt(), 12u);
+    // A live cell gives its row id.
+    EXPECT_EQ(values[0]["class"].asUInt(), 255u);
+    EXPECT_EQ(values[0]["text"].asString(), "1");
+    // The same record, from the place the layout finds it: the header size
+    // comes two bytes before the first serial type the layout reads.
+    size_t same = 0;
+    for (const Json::Value& row : schemaRows) {
+        if (row["page"] != tableRows[0]["page"] ||
+            row["offset"].asUInt64() != tableRows[0]["offset"].asUInt64() + 2)
+            continue;
+        ++same;
+        values[0] = row["values"][0];
+        EXPECT_EQ(values, row["values"]);
+    }
+    EXPECT_EQ(same, 1u);
+}
+
+// Damage in the file goes to stderr, one line each with page and offset;
+// the rows still go to stdout.
+TEST_F(CarveCommand, DamageIsReportedOnStderrWithPageAndOffset) {
+    std::string image;
+    ASSERT_TRUE(platform::ReadWholeFile(store(), image));
+    const size_t pageSize = 256 * static_cast<uint8_t>(image[16]) + static_cast<uint8_t>(image[17]);
+    image.resize(image.size() - 1);
+    const std::string cut = folder.Sub("cut.sqlite");
+    std::ofstream(cut, std::ios::binary).write(image.data(), static_cast<std::streamsize>(image.size()));
+    const CommandOutput run = Carve({cut, "--schema", "5", "--json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string pages = std::to_string(image.size() / pageSize + 1);
+    EXPECT_EQ(run.err, "tarvenix carve: page " + pages + " offset " + std::to_string(image.size() / pageSize * pageSize) +
+                           ": page size " + std::to_string(pageSize) + " does not divide the file's " +
+                           std::to_string(image.size()) + " bytes: the last page is cut\n");
+    EXPECT_EQ(ParseJsonLines(run.out).size(), 3u) << run.out;
 }
 
 // As root every file opens; a child process gives up root first.

@@ -50,7 +50,7 @@ TEST(CarvedValueRead, EachClassAsIntegerAndDouble) {
 TEST(CarvedValueRead, PositionsPastTheRowReadEmpty) {
     CarvedRow row;
     row.values.push_back({kCarvedText, "guid", -1});
-    EXPECT_EQ(CarvedValueAt(row, 0).text, "guid");
+    EXPECT_EQ(CarvedValueAt(row, 0).text(), "guid");
     const CarvedValue& absent = CarvedValueAt(row, 28);
     EXPECT_EQ(absent.typeClass, kCarvedNull);
     EXPECT_EQ(CarvedInt32(absent), 0);

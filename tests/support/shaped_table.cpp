@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "carver/carve_schema.h"
+#include "extract/carve_layouts.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ int Pick(const std::vector<int>& types, std::mt19937& random) {
 }  // namespace
 
 std::vector<FixtureValue> MakeShapedRow(int schemaNumber, int columns, bool breakRule, std::mt19937& random) {
-    const CarveSchema* schema = FindCarveSchema(schemaNumber);
+    const CarveProfile* schema = CarveLayout(schemaNumber);
     if (!schema) throw std::invalid_argument("no carver schema " + std::to_string(schemaNumber));
     std::vector<ColumnRule> rules = schema->RulesFor(columns);
     std::vector<int> types(static_cast<size_t>(columns));
@@ -92,7 +92,7 @@ std::vector<FixtureValue> MakeShapedRow(int schemaNumber, int columns, bool brea
     if (schema->firstColumn > 0) set(0, 0);  // the row id alias
     // The scan anchors on column 1's serial type for most schemas.
     if (schema->firstColumn == 1 && !schema->anchors.empty() && !schema->parseFromWindowStart &&
-        schema->quirk != SchemaQuirk::kTwoVarintsBack) {
+        schema->start != CarveStart::kTwoVarintsBack) {
         std::vector<int> anchorTypes;
         for (uint8_t anchor : schema->anchors) {
             if (anchor == 85) anchorTypes.push_back(kGuidType);
@@ -140,7 +140,7 @@ std::vector<FixtureValue> MakeShapedRow(int schemaNumber, int columns, bool brea
 }
 
 void WriteShapedTable(const std::string& path, const ShapedTableOptions& options) {
-    const CarveSchema* schema = FindCarveSchema(options.schema);
+    const CarveProfile* schema = CarveLayout(options.schema);
     if (!schema) throw std::invalid_argument("no carver schema " + std::to_string(options.schema));
     const int columns = options.columns > 0 ? options.columns : schema->defaultColumns;
     AppDatabaseOptions databaseOptions;

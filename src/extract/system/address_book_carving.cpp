@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "carver/carve_deleted_rows.h"
+#include "extract/carve_layouts.h"
 #include "extract/system/address_book_db.h"
 #include "extract/system/apple_time.h"
 #include "extract/system/carved_value_read.h"
@@ -53,13 +54,10 @@ bool CAddressBookDB::AlreadyListed(const std::set<std::wstring>& carvedRecords,
 }
 
 void CAddressBookDB::CarvePersonRows() {
-    CarvedRowList& carved = SharedCarvedRows();
-    carved.clear();
-    CarveDeletedRows({}, kPersonSchema, path(), -1);
     std::set<std::wstring> carvedRecords;
-    for (const CarvedRow& row : carved) {
-        if (row.values.size() != kPersonValues) continue;
-        const int32_t rowId = static_cast<int32_t>(ParseLeadingInteger(row.values[0].text));
+    auto takeRow = [&](const CarvedRow& row) {
+        if (row.values.size() != kPersonValues) return;
+        const int32_t rowId = static_cast<int32_t>(ParseLeadingInteger(row.values[0].text()));
         auto person = std::make_unique<DBITEM_AdrBFriend>();
         person->deleted = 1;
         person->RowId = rowId;
@@ -74,24 +72,23 @@ void CAddressBookDB::CarvePersonRows() {
         person->JobTitle = CarvedWide(row.values[12]);
         person->DisplayName = CarvedWide(row.values[13]);
         CompleteDisplayName(*person);
-        person->time = ContactDateToUnixTime(ParseLeadingInteger(row.values[19].text));
+        person->time = ContactDateToUnixTime(ParseLeadingInteger(row.values[19].text()));
         // The carver reads live cells too, and may meet a freed copy twice.
-        if (AlreadyListed(carvedRecords, *person)) continue;
+        if (AlreadyListed(carvedRecords, *person)) return;
         carvedRecords.insert(RecordKey(*person));
         if (!person->First.empty() || !person->Last.empty())
             CarvedByName.emplace(CarvedNameKey(*person), person.get());
         PersonsByRowId.emplace(rowId, person.get());  // a live person keeps its entry
         PutFirst(std::move(person));
-    }
-    carved.clear();
+    };
+    CarveLayoutRows(path(), kPersonSchema, CarveRequest{}, [&](const CarvedRow* rows, size_t count) {
+        for (size_t i = 0; i < count; ++i) takeRow(rows[i]);
+    });
 }
 
 void CAddressBookDB::CarveSearchRows() {
-    CarvedRowList& carved = SharedCarvedRows();
-    carved.clear();
-    CarveDeletedRows({}, kSearchSchema, path(), -1);
-    for (const CarvedRow& row : carved) {
-        if (row.values.size() != kSearchValues) continue;
+    auto takeRow = [&](const CarvedRow& row) {
+        if (row.values.size() != kSearchValues) return;
         auto person = std::make_unique<DBITEM_AdrBFriend>();
         person->deleted = 1;
         person->RowId = CarvedInt32(row.values[0]);
@@ -105,6 +102,8 @@ void CAddressBookDB::CarveSearchRows() {
         person->Url = CarvedWide(row.values[21]);
         CompleteDisplayName(*person);
         PendingDeleted.push_back(std::move(person));
-    }
-    carved.clear();
+    };
+    CarveLayoutRows(path(), kSearchSchema, CarveRequest{}, [&](const CarvedRow* rows, size_t count) {
+        for (size_t i = 0; i < count; ++i) takeRow(rows[i]);
+    });
 }

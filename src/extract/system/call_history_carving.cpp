@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "carver/carve_deleted_rows.h"
+#include "extract/carve_layouts.h"
 #include "extract/system/apple_time.h"
 #include "extract/system/call_history_db.h"
 #include "extract/system/carved_value_read.h"
@@ -19,16 +20,15 @@ constexpr int kLayoutWithoutDeviceId = 23;
 }  // namespace
 
 void CCallHistoryDB::CarveCalls() {
-    CarvedRowList& carved = SharedCarvedRows();
-    carved.clear();
-    if (CarvedWidth >= kNarrowestCallTable) {
-        CarveDeletedRows({}, kCallSchema, path(), CarvedWidth);
-        for (const CarvedRow& row : carved) {
-            if (row.values.size() != static_cast<size_t>(CarvedWidth)) continue;
-            PendingDeleted.push_back(CallFromCarvedRow(row));
+    if (CarvedWidth < kNarrowestCallTable) return;
+    CarveRequest request;
+    request.columnCount = CarvedWidth;
+    CarveLayoutRows(path(), kCallSchema, request, [this](const CarvedRow* rows, size_t count) {
+        for (const CarvedRow* row = rows; row != rows + count; ++row) {
+            if (row->values.size() != static_cast<size_t>(CarvedWidth)) continue;
+            PendingDeleted.push_back(CallFromCarvedRow(*row));
         }
-    }
-    carved.clear();
+    });
 }
 
 std::unique_ptr<DBITEM_CallHistory> CCallHistoryDB::CallFromCarvedRow(const CarvedRow& row) const {
@@ -51,7 +51,7 @@ std::unique_ptr<DBITEM_CallHistory> CCallHistoryDB::CallFromCarvedRow(const Carv
     // A whole-second date may come back as an integer: converted, not its
     // bits reinterpreted.
     call->time = CallDateToUnixTime(CarvedDouble(v[12]));
-    call->ZDURATION = static_cast<float>(ParseLeadingInteger(v[13].text));
+    call->ZDURATION = static_cast<float>(ParseLeadingInteger(v[13].text()));
 
     const size_t base = CarvedWidth == kLayoutWithoutDeviceId ? 14 : 15;
     if (base == 15) call->ZDEVICE_ID = CarvedAnsi(v[14]);

@@ -36,7 +36,7 @@ const CarvedValue& CarvedValueAt(const CarvedRow& row, size_t index) {
 
 int64_t CarvedInteger(const CarvedValue& value) {
     if (IsIntegerClass(value.typeClass)) return value.number;
-    if (value.typeClass == kCarvedRowId) return ParseLeadingInteger(value.text);
+    if (value.typeClass == kCarvedRowId) return value.rowId();
     if (value.typeClass == kCarvedDouble) return TruncateToInteger(DoubleFromBits(value.number));
     return 0;
 }
@@ -48,13 +48,18 @@ int32_t CarvedInt32(const CarvedValue& value) {
 double CarvedDouble(const CarvedValue& value) {
     if (value.typeClass == kCarvedDouble) return DoubleFromBits(value.number);
     if (IsIntegerClass(value.typeClass)) return static_cast<double>(value.number);
-    if (value.typeClass == kCarvedRowId) return static_cast<double>(ParseLeadingInteger(value.text));
+    if (value.typeClass == kCarvedRowId) return static_cast<double>(value.rowId());
     return 0;
 }
 
-std::wstring CarvedWide(const CarvedValue& value) { return platform::Utf8ToWide(value.text); }
+// Texts and blobs are read from their bytes in place; numbers from their text form.
+std::wstring CarvedWide(const CarvedValue& value) {
+    return value.HasBytes() ? platform::Utf8ToWide(value.bytes()) : platform::Utf8ToWide(value.text());
+}
 
-std::string CarvedAnsi(const CarvedValue& value) { return platform::Utf8ToAnsi(value.text); }
+std::string CarvedAnsi(const CarvedValue& value) {
+    return value.HasBytes() ? platform::Utf8ToAnsi(value.bytes()) : platform::Utf8ToAnsi(value.text());
+}
 
 int64_t ParseLeadingInteger(const std::string& text) {
     // strtoll stops at the first byte that is not part of a number; a zero

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "carver/carve_deleted_rows.h"
+#include "extract/carve_layouts.h"
 #include "extract/system/apple_time.h"
 #include "extract/system/attributed_body.h"
 #include "extract/system/carved_value_read.h"
@@ -46,7 +47,9 @@ void CMessageDB::CarveMessages() {
     // The carver finds every live row as well: in a large store nearly all of
     // its rows repeat a live message, so each batch is filtered against the
     // live messages at once and only the rest waits for placing.
-    CarveDeletedRows({}, kMessageSchema, path(), CarvedWidth, [this](const CarvedRow* rows, size_t count) {
+    CarveRequest request;
+    request.columnCount = CarvedWidth;
+    CarveLayoutRows(path(), kMessageSchema, request, [this](const CarvedRow* rows, size_t count) {
         for (const CarvedRow* row = rows; row != rows + count; ++row) {
             if (row->values.size() != static_cast<size_t>(CarvedWidth)) continue;
             std::unique_ptr<DBITEM_Message> message = MessageFromCarvedRow(*row);
@@ -66,7 +69,7 @@ std::unique_ptr<DBITEM_Message> CMessageDB::MessageFromCarvedRow(const CarvedRow
     message->Text = CarvedWide(CarvedValueAt(row, kTextValue));
     const CarvedValue& archived = CarvedValueAt(row, kAttributedBodyValue);
     if (message->Text.empty() && archived.typeClass == kCarvedBlob)
-        message->Text = platform::Utf8ToWide(AttributedBodyText(archived.text));
+        message->Text = platform::Utf8ToWide(AttributedBodyText(archived.bytes()));
     message->HandleId = CarvedInt32(CarvedValueAt(row, kHandleIdValue));
     message->Account = CarvedWide(CarvedValueAt(row, kAccountValue));
     message->time = NormalizeAppleTime(CarvedDate(CarvedValueAt(row, kDateValue)));
