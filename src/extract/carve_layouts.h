@@ -8,6 +8,7 @@
 
 #include "carver/carve_deleted_rows.h"
 #include "carver/carve_profile.h"
+#include "db/table_layout.h"
 
 // The layout numbered `number` (0..22, with gaps), or null when there is none.
 const CarveProfile* CarveLayout(int number);
@@ -16,14 +17,6 @@ const CarveProfile* CarveLayout(int number);
 // number gives kCarveUnknownSchema before the file is looked at.
 int CarveLayoutRows(const std::string& path, int number, const CarveRequest& request,
                     const CarvedRowsHandler& takeRows, CarveDiagnostics* diagnostics = nullptr);
-
-// One row of PRAGMA table_info: a column's name, declared type and primary
-// key position (0 when it is not part of the key).
-struct TableColumn {
-    std::string name;
-    std::string declaredType;
-    int primaryKey = 0;
-};
 
 // Rules written once per carved table, by column name; what is not named
 // follows the declared types.

@@ -43,14 +43,6 @@ StoredValue CellOf(const CppSQLite3Query& query, int column) {
 
 }  // namespace
 
-std::vector<TableColumn> ReadTableLayout(CDbSqlite& db, const std::string& table) {
-    std::vector<TableColumn> layout;
-    db.ForEachRow("SELECT name, type, pk FROM pragma_table_info(?)", [&](CppSQLite3Query& query) {
-        layout.push_back({query.getStringField(0), query.getStringField(1), query.getIntField(2) != 0});
-    }, {table});
-    return layout;
-}
-
 bool IsRowIdName(const char* name) {
     return strcasecmp(name, "rowid") == 0 || strcasecmp(name, "oid") == 0 || strcasecmp(name, "_rowid_") == 0;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "db/table_layout.h"
 #include "extract/stored_value.h"
 #include "model/analysis_notice.h"
 
@@ -37,17 +38,6 @@ struct TableMap {
     const char* table;
     std::vector<ColumnMap<Record>> columns;
 };
-
-// One column of a live table, as PRAGMA table_info gives it.
-struct TableColumn {
-    std::string name;
-    std::string declaredType;
-    bool primaryKey = false;
-};
-
-// The columns of `table` in their stored order; empty when the table does
-// not exist or the file does not open.
-std::vector<TableColumn> ReadTableLayout(CDbSqlite& db, const std::string& table);
 
 // "rowid", "oid" or "_rowid_", in any case.
 bool IsRowIdName(const char* name);
