@@ -86,8 +86,8 @@ class GoldenExport : public ExportTest {};
 TEST_F(GoldenExport, DISABLED_ExportInChildProcess) {
     const char* language = std::getenv(kLanguageVariable);
     const char* backup = std::getenv(kBackupVariable);
-    const char* root = std::getenv(kRootVariable);
-    if (!language || !backup || !root) GTEST_SKIP() << "run by DemoBackupExportsAsKept";
+    const char* exportRoot = std::getenv(kRootVariable);
+    if (!language || !backup || !exportRoot) GTEST_SKIP() << "run by DemoBackupExportsAsKept";
     env.Set("TZ", "UTC");
     UseProductLanguage(language);
     for (const GoldenCategory& each : kCategories) {
@@ -100,7 +100,7 @@ TEST_F(GoldenExport, DISABLED_ExportInChildProcess) {
         const ExportSource source = AnalysisExportSource(analysis.Analysis(), std::string(), BuiltAppFolder());
         ExportProgress progress(nullptr);
         RecordingExportUi ui;
-        ASSERT_FALSE(RunExport(source, SelectedEntries(entries), CategoryRoot(root, each), progress, ui, kDay).empty());
+        ASSERT_FALSE(RunExport(source, SelectedEntries(entries), CategoryRoot(exportRoot, each), progress, ui, kDay).empty());
     }
 }
 
