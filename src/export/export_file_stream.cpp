@@ -17,6 +17,46 @@ namespace {
 
 std::atomic<unsigned> g_temporaryCount{0};
 
+bool IsUtf8Charset(std::string name) {
+    std::string plain;
+    for (const char c : name)
+        if (c != '-' && c != '_') plain += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return plain == "utf8";
+}
+
+// Whether `bytes` is well-formed UTF-8; the common case, so it is checked
+// before any copy is made.
+bool WellFormedUtf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* end = p + bytes.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (*p >= 0xC2 && *p <= 0xDF) {
+            length = 2;
+        } else if (*p >= 0xE0 && *p <= 0xEF) {
+            length = 3;
+            if (*p == 0xE0) low = 0xA0;
+            if (*p == 0xED) high = 0x9F;
+        } else if (*p >= 0xF0 && *p <= 0xF4) {
+            length = 4;
+            if (*p == 0xF0) low = 0x90;
+            if (*p == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (static_cast<size_t>(end - p) < length || p[1] < low || p[1] > high) return false;
+        for (size_t i = 2; i < length; ++i)
+            if (p[i] < 0x80 || p[i] > 0xBF) return false;
+        p += length;
+    }
+    return true;
+}
+
 void LogFailure(const char* what, const std::string& path, int error) {
     AppendRunLogLine(std::string("export: cannot ") + what + " " + path + ": " + std::strerror(error));
 }
@@ -46,7 +86,7 @@ bool ExportFileStream::Open(const std::string& folder, const std::string& target
         return false;
     }
     target_ = target;
-    encoding_ = encoding;
+    passThrough_ = encoding == Encoding::kUtf8 || IsUtf8Charset(platform::AnsiCharset());
     failed_ = false;
     buffer_.clear();
     buffer_.reserve(kFlushSize + kFlushSize / 4);
@@ -57,9 +97,9 @@ void ExportFileStream::Flush() {
     if (fd_ < 0 || buffer_.empty()) return;
     // Well-formed text in the file's encoding; the buffer ends after a
     // whole row, never inside a character.
-    const std::string bytes =
-        encoding_ == Encoding::kAnsi ? platform::Utf8ToAnsi(buffer_) : platform::SanitizeUtf8(buffer_);
-    buffer_.clear();
+    if (passThrough_ && !WellFormedUtf8(buffer_)) buffer_ = platform::SanitizeUtf8(buffer_);
+    if (!passThrough_) buffer_ = platform::Utf8ToAnsi(buffer_);
+    const std::string& bytes = buffer_;
     size_t done = 0;
     while (!failed_ && done < bytes.size()) {
         const ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);
@@ -71,6 +111,7 @@ void ExportFileStream::Flush() {
             done += static_cast<size_t>(wrote);
         }
     }
+    buffer_.clear();
 }
 
 bool ExportFileStream::Commit() {

@@ -39,7 +39,7 @@ private:
 
     int fd_ = -1;
     bool failed_ = false;
-    Encoding encoding_ = Encoding::kUtf8;
+    bool passThrough_ = true;  // UTF-8 in the file: the buffer is written as it is
     std::string target_;
     std::string temporary_;
     std::string buffer_;
