@@ -1,8 +1,13 @@
-// The export of 100,000 messages (2,000 conversations) to the CSV file and
-// the HTML table page, as the export button runs it: messages per second.
+// The export of the messages category to the CSV file and the HTML table
+// page, as the export button runs it: 100,000 messages in 2,000
+// conversations and 1,000,000 in 20,000. Reports messages per second, the
+// resident memory with the analysed records loaded and the peak of the
+// process; run one case per process (--benchmark_filter) for a peak of its own.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -21,7 +26,27 @@ const std::string& SmallMessagesStore() {
     return path;
 }
 
-void BM_ExportMessages(benchmark::State& state) {
+// The analysis benchmark's store.
+const std::string& LargeMessagesStore() {
+    static const std::string path = EnsureBenchMessagesStore("messages", 1000000, 20000);
+    return path;
+}
+
+double PeakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+double ResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+void ExportMessages(benchmark::State& state, const std::string& storePath) {
     // The language texts and the skin of the built program.
     const std::string configError = ProcessConfig().Load(platform::FolderOf(TARVENIX_BINARY), nullptr);
     if (!configError.empty()) {
@@ -30,11 +55,12 @@ void BM_ExportMessages(benchmark::State& state) {
         return;
     }
     CMessageDB store(nullptr);
-    store.Open(SmallMessagesStore().c_str(), 0);
+    store.Open(storePath.c_str(), 0);
     store.Close();
     std::vector<BaseItem*> entries(store.Results().begin(), store.Results().end());
     size_t messages = 0;
     for (BaseItem* entry : entries) messages += static_cast<FriendItem*>(entry)->items.size();
+    const double loaded = ResidentMegabytes();
 
     const std::string out = (std::filesystem::temp_directory_path() / "tarvenix-bench-export-out").string();
     std::ostringstream ignored;
@@ -50,8 +76,14 @@ void BM_ExportMessages(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * messages));
     state.counters["messages"] = static_cast<double>(messages);
+    state.counters["rss_loaded_MB"] = loaded;
+    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
 }
 
+void BM_ExportMessages(benchmark::State& state) { ExportMessages(state, SmallMessagesStore()); }
+void BM_ExportMillionMessages(benchmark::State& state) { ExportMessages(state, LargeMessagesStore()); }
+
 BENCHMARK(BM_ExportMessages)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ExportMillionMessages)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "export/export_writer.h"
+#include "export/export_line_text.h"
 
 std::wstring QuoteExportField(const std::wstring& field) {
     std::wstring quoted;
@@ -16,8 +16,4 @@ std::wstring QuoteExportField(const std::wstring& field) {
     quoted += L'\x1F';
     quoted += L'"';
     return quoted;
-}
-
-std::wstring QuoteExportFieldIfNeeded(const std::wstring& field) {
-    return field.find_first_of(L",\"") == std::wstring::npos ? field : QuoteExportField(field);
 }

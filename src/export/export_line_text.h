@@ -1,10 +1,16 @@
-// The pieces of an extractor's export line: fields separated by commas,
-// quoted fields wrapped in U+001F and a double quote (see QuoteExportField).
+// The pieces of a wide export line, as the chat export's CSV lines and the
+// header texts are made: fields separated by commas, quoted fields wrapped
+// in U+001F and a double quote (see QuoteExportField).
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The field quoting of those lines: "," becomes the full-width comma
+// U+FF0C, every double quote is doubled, and the result is wrapped in
+// U+001F followed by a double quote at both ends.
+std::wstring QuoteExportField(const std::wstring& field);
 
 // The line as CSV: each quote mark (U+001F and a double quote) becomes a
 // plain double quote, so a quoted field reads as a CSV quoted field.

@@ -1,9 +1,12 @@
 #include "export/table_export_writer.h"
 
+#include <algorithm>
+
 #include "export/export_files.h"
 #include "export/export_line_text.h"
 #include "export/html_templates.h"
 #include "export/html_text.h"
+#include "config/language_text.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -12,20 +15,41 @@ constexpr double kRowsProgressSpan = 56;
 // Rows never carry the progress past the point Finish reports next.
 constexpr double kRowsProgressCeiling = 60;
 
+constexpr std::string_view kRowsPlace = "$ListContent";
+
 constexpr const char* kHeaderCellOpen =
     "<th bgcolor=\"#D9EAF7\" height=\"40\" style=\"border-top:0px groove rgb(255,255,255); "
     "border-bottom:1px groove rgb(255,255,255); border-right:1px groove rgb(255,255,255); "
     "color:#484848; font-size:16px;\"><font color=\"#474747\">";
 constexpr const char* kHeaderCellClose = "</font></th>";
 
-constexpr const char* kFirstCellOpen =
+constexpr std::string_view kFirstCellOpen =
     "<tr align=\"left\"><td bgcolor=\"#EEF5FA\" width=\"180\" style=\"border-left:0px groove rgb(255,255,255); "
     "border-bottom:1px groove rgb(255,255,255); border-right:1px groove rgb(255,255,255);\">";
-constexpr const char* kNextCellOpen =
+constexpr std::string_view kNextCellOpen =
     "<td bgcolor=\"#EEF5FA\" width=\"150\" style=\"border-bottom:1px groove rgb(255,255,255); "
     "border-right:1px groove rgb(255,255,255);\">";
-constexpr const char* kCellClose = "</font>&nbsp;</td>";
-constexpr const char* kDeletedMarker = "<img src=\"image/DeleteFlag.png\" alt=\"deleted\">";
+constexpr std::string_view kLiveFont = "<font color=\"#484848\">";
+constexpr std::string_view kDeletedFont = "<font color=\"#FF6100\">";
+constexpr std::string_view kCellClose = "</font>&nbsp;</td>";
+constexpr std::string_view kDeletedMarker = "<img src=\"image/DeleteFlag.png\" alt=\"deleted\">";
+
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The page shows a row without the blanks at its two ends: the leading ones
+// of an unquoted first field and the trailing ones of an unquoted last one.
+std::string_view CellText(std::string_view text, bool quoted, bool first, bool last) {
+    if (quoted) return text;
+    if (first)
+        while (!text.empty() && Blank(text.front())) text.remove_prefix(1);
+    if (last)
+        while (!text.empty() && Blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+TemplateValues PageValues(const std::wstring& title, const std::string& headerCells) {
+    return {{"$titleValue", HtmlText(title)}, {"$ListHeader", headerCells}};
+}
 
 }  // namespace
 
@@ -38,64 +62,95 @@ void TableExportWriter::Begin(int selectedCount) {
     step_ = kRowsProgressSpan / (selectedCount > 0 ? selectedCount : 1);
 }
 
-void TableExportWriter::Header(const std::wstring& line) {
-    csv_.insert(0, platform::WideToAnsi(line));
+void TableExportWriter::Header(const ExportTable& table) {
+    table_ = &table;
+    const std::wstring line = LanguageText(table.headerKey ? table.headerKey : L"");
     headerCells_.clear();
-    for (const std::wstring_view field : LineFields(TrimmedLine(line)))
-        headerCells_ += kHeaderCellOpen + HtmlText(FieldText(field)) + kHeaderCellClose;
+    for (const std::wstring_view title : LineFields(TrimmedLine(line)))
+        headerCells_ += kHeaderCellOpen + HtmlText(FieldText(title)) + kHeaderCellClose;
+    if (CsvReady()) {
+        std::string& csv = csv_.Buffer();
+        csv += platform::WideToUtf8(line);
+        csv += "\r\n";
+        csv_.MayFlush();
+    }
+    if (begun_) PageReady();
     progress_.Set(6);
 }
 
-void TableExportWriter::Row(int mode, const std::wstring& line, bool deleted) {
-    // Kept in its file encoding at once: a wide copy of a million lines
-    // would take four times the memory.
-    if (mode != kExportRowHtmlOnly) csv_ += platform::WideToAnsi(CsvLineText(line));
-    if (mode != kExportRowCsvOnly) {
-        rows_ += RowHtml(line, deleted);
-        if (deleted) deletedSeen_ = true;
+bool TableExportWriter::CsvReady() {
+    if (!csvTried_) {
+        csvTried_ = true;
+        csv_.Open(target_.layout.csvFolder, target_.layout.csvFile, ExportFileStream::Encoding::kAnsi);
+    }
+    return csv_.IsOpen();
+}
+
+bool TableExportWriter::PageReady() {
+    if (!pageTried_) {
+        pageTried_ = true;
+        const std::string_view page = HtmlTemplate(kTableTemplate);
+        if (!page.empty() &&
+            page_.Open(target_.layout.webFolder, target_.layout.htmlFile, ExportFileStream::Encoding::kUtf8)) {
+            // The page up to its rows at once; the rows follow as they come.
+            page_.Buffer() += FillTemplate(page.substr(0, std::min(page.find(kRowsPlace), page.size())),
+                                           PageValues(target_.title, headerCells_));
+            page_.MayFlush();
+        }
+    }
+    return page_.IsOpen();
+}
+
+void TableExportWriter::Row(const ExportRow& row) {
+    const bool toCsv = row.mode != kExportRowHtmlOnly && CsvReady();
+    const bool toPage = row.mode != kExportRowCsvOnly && begun_ && PageReady();
+    if (row.mode != kExportRowCsvOnly && row.deleted) deletedSeen_ = true;
+
+    // A row has at least one cell, as a line without fields had.
+    const size_t count = std::max<size_t>(1, std::min(row.count, ExportRow::kMaxFields));
+    for (size_t i = 0; i < count; ++i) {
+        std::string& text = fields_[i];
+        text.clear();
+        if (i < row.count) fieldTexts_.Append(text, row.fields[i]);
+        const bool known = table_ && i < table_->columnCount;
+        quoted_[i] = CsvFieldQuoted(text, known ? table_->columns[i].quoting : ExportQuoting::kWhenNeeded);
+    }
+    if (toCsv) {
+        std::string& csv = csv_.Buffer();
+        for (size_t i = 0; i < count; ++i) {
+            if (i > 0) csv += ',';
+            AppendCsvField(csv, fields_[i], quoted_[i]);
+        }
+        csv += "\r\n";
+        csv_.MayFlush();
+    }
+    if (toPage) {
+        std::string& html = page_.Buffer();
+        html += kFirstCellOpen;
+        if (row.deleted) html += kDeletedMarker;
+        for (size_t i = 0; i < count; ++i) {
+            if (i > 0) html += kNextCellOpen;
+            html += row.deleted ? kDeletedFont : kLiveFont;
+            AppendHtmlCellText(html, CellText(fields_[i], quoted_[i], i == 0, i + 1 == count));
+            html += kCellClose;
+        }
+        html += "</tr>\n";
+        page_.MayFlush();
     }
     if (target_.advancePerRow) progress_.Advance(step_, kRowsProgressCeiling);
 }
 
-std::string TableExportWriter::RowHtml(const std::wstring& line, bool deleted) const {
-    const std::string fontOpen =
-        std::string("<font color=\"#") + (deleted ? kDeletedColour : kLiveColour) + "\">";
-    std::string row = kFirstCellOpen;
-    if (deleted) row += kDeletedMarker;
-    bool first = true;
-    for (const std::wstring_view field : LineFields(TrimmedLine(line))) {
-        if (!first) row += kNextCellOpen;
-        first = false;
-        row += fontOpen + HtmlText(FieldText(field)) + kCellClose;
-    }
-    row += "</tr>\n";
-    return row;
-}
-
 void TableExportWriter::Finish() {
-    const ExportLayout& layout = target_.layout;
-    if (!csv_.empty() && MakeExportFolder(layout.csvFolder)) WriteExportFile(layout.csvFile, csv_);
+    if (csv_.IsOpen()) csv_.Commit();
     progress_.Set(60);
 
-    const std::string_view page = HtmlTemplate(kTableTemplate);
-    if (begun_ && !page.empty() && MakeExportFolder(layout.webFolder)) {
-        if (deletedSeen_ && MakeExportFolder(layout.imageFolder))
-            CopyExportFileOnce(target_.markerSource, layout.markerFile);
-        const TemplateValues values = {
-            {"$titleValue", HtmlText(target_.title)},
-            {"$ListHeader", headerCells_},
-        };
-        // The rows go to the file between the filled head and tail of the
-        // page, never copied into one string with them.
-        static constexpr std::string_view kRowsPlace = "$ListContent";
+    if (begun_ && PageReady()) {
+        const std::string_view page = HtmlTemplate(kTableTemplate);
         const size_t place = page.find(kRowsPlace);
-        if (place == std::string_view::npos) {
-            WriteExportFile(layout.htmlFile, FillTemplate(page, values));
-        } else {
-            const std::string head = FillTemplate(page.substr(0, place), values);
-            const std::string tail = FillTemplate(page.substr(place + kRowsPlace.size()), values);
-            WriteExportFile(layout.htmlFile, {head, rows_, tail});
-        }
+        if (place != std::string_view::npos)
+            page_.Buffer() += FillTemplate(page.substr(place + kRowsPlace.size()), PageValues(target_.title, headerCells_));
+        if (page_.Commit() && deletedSeen_ && MakeExportFolder(target_.layout.imageFolder))
+            CopyExportFileOnce(target_.markerSource, target_.layout.markerFile);
     }
     progress_.Set(80);
 }

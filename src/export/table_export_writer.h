@@ -1,10 +1,13 @@
-// The writer of the table categories: collects the CSV text and the rows of
-// the HTML table page while the extractor writes, and writes both files at
-// Finish. Deleted records are coloured and flagged in the page.
+// The writer of the table categories: streams the CSV file and the HTML
+// table page of the category while the extractor hands it rows, each into a
+// temporary file that replaces the earlier file of the same name at Finish.
+// Deleted records are coloured and flagged in the page.
 #pragma once
 
 #include <string>
 
+#include "export/export_field_text.h"
+#include "export/export_file_stream.h"
 #include "export/export_layout.h"
 #include "export/export_progress.h"
 #include "export/export_writer.h"
@@ -25,27 +28,39 @@ public:
 
     // Progress 4; each row then advances by 56 / selectedCount.
     void Begin(int selectedCount) override;
-    // Progress 6.
-    void Header(const std::wstring& line) override;
-    void Row(int mode, const std::wstring& line, bool deleted) override;
+    // Starts the CSV file (in the ANSI code page) with the header line and,
+    // after Begin, the page (UTF-8) up to its rows. Progress 6.
+    void Header(const ExportTable& table) override;
+    void Row(const ExportRow& row) override;
 
-    // Writes the CSV file (in the ANSI code page; progress 60) and the page
-    // (UTF-8; progress 80), each replacing an earlier file of the same name;
-    // copies the marker picture beside the page when a deleted row was
-    // written. Without Begin no page is written.
+    // Puts the CSV file (progress 60) and the page (progress 80) in place,
+    // each replacing an earlier file of the same name; copies the marker
+    // picture beside the page when a deleted row was written. Without Begin
+    // no page is written, without a header or row no CSV file. A file that
+    // cannot be written is skipped with a run log line.
     void Finish();
 
     bool DeletedSeen() const { return deletedSeen_; }
 
 private:
-    std::string RowHtml(const std::wstring& line, bool deleted) const;
+    // Open the file on first use; false when it cannot be created.
+    bool CsvReady();
+    bool PageReady();
+    void AppendRowHtml(std::string& html, const ExportRow& row);
 
     TableExportTarget target_;
     ExportProgress& progress_;
     bool begun_ = false;
     bool deletedSeen_ = false;
     double step_ = 0;
-    std::string csv_;  // in the ANSI code page, as written
+    const ExportTable* table_ = nullptr;
     std::string headerCells_;
-    std::string rows_;
+    ExportFieldTexts fieldTexts_;
+    ExportFileStream csv_;
+    ExportFileStream page_;
+    bool csvTried_ = false;
+    bool pageTried_ = false;
+    // A row's field texts and quoting, reused from row to row.
+    std::array<std::string, ExportRow::kMaxFields> fields_;
+    std::array<bool, ExportRow::kMaxFields> quoted_{};
 };

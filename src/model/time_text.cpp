@@ -1,5 +1,6 @@
 #include "model/time_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <limits>
@@ -19,19 +20,27 @@ long long FullYear(const std::tm& tm) { return static_cast<long long>(tm.tm_year
 }  // namespace
 
 std::string TimeText(int64_t value, int form) {
+    std::string text;
+    AppendTimeText(text, value, form);
+    return text;
+}
+
+void AppendTimeText(std::string& out, int64_t value, int form) {
     std::tm local{};
     if (!ToLocalTime(value, local) || FullYear(local) < 1993) {
         int64_t since2001 = value;
         if (since2001 >= (int64_t{1} << 32)) since2001 /= 1000000000;
-        if (since2001 > std::numeric_limits<int64_t>::max() - kAppleEpochOffset) return std::string();
+        if (since2001 > std::numeric_limits<int64_t>::max() - kAppleEpochOffset) return;
         local = std::tm{};
-        if (!ToLocalTime(since2001 + kAppleEpochOffset, local)) return std::string();
+        if (!ToLocalTime(since2001 + kAppleEpochOffset, local)) return;
     }
     char text[96];
+    int length = 0;
     if (form == kTimeTextDate)
-        std::snprintf(text, sizeof text, "%04lld-%02d-%02d", FullYear(local), local.tm_mon + 1, local.tm_mday);
+        length = std::snprintf(text, sizeof text, "%04lld-%02d-%02d", FullYear(local), local.tm_mon + 1,
+                               local.tm_mday);
     else
-        std::snprintf(text, sizeof text, "%04lld-%02d-%02d %02d:%02d:%02d ", FullYear(local), local.tm_mon + 1,
-                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    return text;
+        length = std::snprintf(text, sizeof text, "%04lld-%02d-%02d %02d:%02d:%02d ", FullYear(local),
+                               local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    if (length > 0) out.append(text, std::min(static_cast<size_t>(length), sizeof text - 1));
 }

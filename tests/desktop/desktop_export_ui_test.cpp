@@ -105,9 +105,11 @@ protected:
             // Held until the test has seen the window show the run's start.
             operationWaited = gate.Wait();
             context.table.Begin(static_cast<int>(context.selected.size()));
-            context.table.Header(L"Number\r\n");
-            for (size_t i = 0; i < context.selected.size(); ++i)
-                context.table.Row(kExportRowBoth, L"row " + std::to_wstring(i) + L"\r\n", false);
+            context.table.Header(kTestTable);
+            for (size_t i = 0; i < context.selected.size(); ++i) {
+                const std::string text = "row " + std::to_string(i);
+                context.table.Row(TextRow({text}));
+            }
         };
         return source;
     }

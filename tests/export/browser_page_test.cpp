@@ -112,11 +112,10 @@ TEST_F(BrowserPage, TableRowsShowDeletedOnesColouredAndRunNoRecordText) {
     source.appFolder = BuiltAppFolder();
     source.operation = [](ExportContext& context) {
         context.table.Begin(3);
-        context.table.Header(L"From,Text\r\n");
-        context.table.Row(kExportRowBoth, L"Alice,<script>document.title='pwned'</script>\r\n", false);
-        context.table.Row(kExportRowBoth,
-                          L"Bob,<img src=x onerror=\"document.body.setAttribute('data-pwned','1')\">\r\n", true);
-        context.table.Row(kExportRowBoth, L"Carol,\"'><svg onload=\"document.title='pwned'\">\r\n", false);
+        context.table.Header(kTestTable);
+        context.table.Row(TextRow({"Alice", "<script>document.title='pwned'</script>"}));
+        context.table.Row(TextRow({"Bob", "<img src=x onerror=\"document.body.setAttribute('data-pwned','1')\">"}, true));
+        context.table.Row(TextRow({"Carol", "\"'><svg onload=\"document.title='pwned'\">"}));
     };
     BaseItem entry;
     ExportProgress progress(nullptr);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "export/export_run.h"
-#include "export/export_writer.h"
+#include "export/export_line_text.h"
 #include "export/web_assets.h"
 #include "export_fixture.h"
 #include "model/category_id.h"

@@ -13,6 +13,7 @@
 
 #include "env_override.h"
 #include "export/export_ui.h"
+#include "export/export_writer.h"
 #include "model/base_item.h"
 #include "platform/path_util.h"
 #include "platform/text_codec.h"
@@ -68,6 +69,22 @@ public:
     }
     void OpenFolder(const std::string& folder) override { opened.push_back(folder); }
 };
+
+// A table of text columns for the writer tests, quoted when needed; its
+// header is the text of "ExportHeadCallHistory".
+constexpr ExportColumn kTestColumns[] = {{"first", ExportQuoting::kWhenNeeded},
+                                         {"second", ExportQuoting::kWhenNeeded}};
+constexpr ExportTable kTestTable = MakeExportTable(L"ExportHeadCallHistory", kTestColumns);
+
+// A row of text fields; the texts must outlive the writer's Row call.
+inline ExportRow TextRow(std::initializer_list<std::string_view> texts, bool deleted = false,
+                         int mode = kExportRowBoth) {
+    ExportRow row;
+    row.Start(deleted);
+    row.mode = mode;
+    for (const std::string_view text : texts) row.Add(ExportField::Text(text));
+    return row;
+}
 
 // Every regular file below `folder`, relative to it, sorted.
 inline std::vector<std::string> FilesBelow(const std::string& folder) {

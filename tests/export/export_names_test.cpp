@@ -83,8 +83,8 @@ TEST_F(HostileDeviceNames, NeverPlaceAFileOutsideTheExportFolder) {
         source.appFolder = BuiltAppFolder();
         source.operation = [](ExportContext& context) {
             context.table.Begin(1);
-            context.table.Header(L"A\r\n");
-            context.table.Row(kExportRowBoth, L"x\r\n", true);
+            context.table.Header(kTestTable);
+            context.table.Row(TextRow({"x"}, true));
         };
         BaseItem entry;
         ExportProgress progress(nullptr);

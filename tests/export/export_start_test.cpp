@@ -35,9 +35,11 @@ protected:
         source.operation = [this](ExportContext& context) {
             operationSelected = context.selected;
             context.table.Begin(static_cast<int>(context.selected.size()));
-            context.table.Header(L"Number\r\n");
-            for (size_t i = 0; i < context.selected.size(); ++i)
-                context.table.Row(kExportRowBoth, L"row " + std::to_wstring(i) + L"\r\n", false);
+            context.table.Header(kTestTable);
+            for (size_t i = 0; i < context.selected.size(); ++i) {
+                const std::string text = "row " + std::to_string(i);
+                context.table.Row(TextRow({text}));
+            }
         };
         return source;
     }
@@ -115,7 +117,7 @@ TEST_F(ExportStart, ManyRowsMoveTheProgressInSmallSteps) {
     ExportSource source = CallHistory();
     source.operation = [](ExportContext& context) {
         context.table.Begin(112);
-        for (int i = 0; i < 112; ++i) context.table.Row(kExportRowBoth, L"x\r\n", false);
+        for (int i = 0; i < 112; ++i) context.table.Row(TextRow({"x"}));
     };
     std::vector<int> seen;
     ExportProgress progress([&seen](int percent) { seen.push_back(percent); });

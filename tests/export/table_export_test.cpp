@@ -2,6 +2,7 @@
 // one export run writes, compared line by line with what a reader expects.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "export_fixture.h"
 #include "model/category_id.h"
 #include "platform/path_util.h"
+#include "scoped_time_zone.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ constexpr const char* kDay = "2024-05-06";
 
 struct Line {
     int mode;
-    std::wstring text;
+    std::vector<std::string_view> fields;
     bool deleted;
 };
 
@@ -55,8 +57,14 @@ protected:
         source.operation = [&](ExportContext& context) {
             ExportWriter& writer = context.table;
             writer.Begin(selected);
-            writer.Header(L"Name,Note\r\n");
-            for (const Line& line : lines) writer.Row(line.mode, line.text + L"\r\n", line.deleted);
+            writer.Header(kTestTable);
+            for (const Line& line : lines) {
+                ExportRow row;
+                row.Start(line.deleted);
+                row.mode = line.mode;
+                for (const std::string_view field : line.fields) row.Add(ExportField::Text(field));
+                writer.Row(row);
+            }
         };
         std::vector<BaseItem*> entries(static_cast<size_t>(selected), nullptr);
         ExportProgress progress(nullptr);
@@ -80,9 +88,19 @@ protected:
         return std::vector<std::string>(lines.begin() + static_cast<long>(start), lines.end());
     }
 
+    // The header line: the text of the test table's key.
+    static std::string HeaderLine() { return Text(kTestTable.headerKey); }
+
     std::vector<std::string> ExpectedBody(const std::vector<std::string>& rows) const {
+        std::string cells;
+        const std::string header = HeaderLine();
+        for (size_t start = 0; start <= header.size();) {
+            const size_t comma = std::min(header.find(',', start), header.size());
+            cells += HeaderCell(header.substr(start, comma - start));
+            start = comma + 1;
+        }
         std::vector<std::string> body = {"<h1>AnnsiPhone " + Text(L"AddrBook") + "</h1>", "<table>",
-                                         "<tr>" + HeaderCell("Name") + HeaderCell("Note") + "</tr>"};
+                                         "<tr>" + cells + "</tr>"};
         body.insert(body.end(), rows.begin(), rows.end());
         body.insert(body.end(), {"</table>", "</body>", "</html>"});
         return body;
@@ -92,14 +110,14 @@ protected:
 TEST_F(TableExport, QuotedFieldsStayOneFieldInCsvAndOneCellInThePage) {
     const std::string folder = Export(
         {
-            {kExportRowBoth, QuoteExportField(L"Smith, John") + L"," + QuoteExportField(L"says \"hi\""), false},
-            {kExportRowBoth, L"Ann," + QuoteExportField(L"\""), false},
+            {kExportRowBoth, {"Smith, John", "says \"hi\""}, false},
+            {kExportRowBoth, {"Ann", "\""}, false},
         },
         2);
 
     EXPECT_EQ(folder, root + "/AnnsiPhone/" + kDay + "/" + Text(L"AddrBook"));
     EXPECT_EQ(Lines(CsvText(CsvFile(folder))), (std::vector<std::string>{
-                                                    "Name,Note",
+                                                    HeaderLine(),
                                                     "\"Smith， John\",\"says \"\"hi\"\"\"",
                                                     "Ann,\"\"\"\"",
                                                 }));
@@ -117,8 +135,8 @@ TEST_F(TableExport, QuotedFieldsStayOneFieldInCsvAndOneCellInThePage) {
 TEST_F(TableExport, ADeletedRowIsColouredAndFlaggedAndBringsTheMarkerPicture) {
     const std::string folder = Export(
         {
-            {kExportRowBoth, L"Bob,live", false},
-            {kExportRowBoth, L"Carol,gone", true},
+            {kExportRowBoth, {"Bob", "live"}, false},
+            {kExportRowBoth, {"Carol", "gone"}, true},
         },
         2);
 
@@ -129,19 +147,19 @@ TEST_F(TableExport, ADeletedRowIsColouredAndFlaggedAndBringsTheMarkerPicture) {
     const std::string marker = platform::JoinPath(WebFolder(folder), "image/DeleteFlag.png");
     ASSERT_TRUE(platform::FileExists(marker));
     EXPECT_EQ(ReadFile(marker), ReadFile(BuiltAppFolder() + "/skin/html/DeleteFlag.png"));
-    EXPECT_EQ(Lines(CsvText(CsvFile(folder))), (std::vector<std::string>{"Name,Note", "Bob,live", "Carol,gone"}));
+    EXPECT_EQ(Lines(CsvText(CsvFile(folder))), (std::vector<std::string>{HeaderLine(), "Bob,live", "Carol,gone"}));
 }
 
 TEST_F(TableExport, RowModesChooseTheFile) {
     const std::string folder = Export(
         {
-            {kExportRowCsvOnly, L"csv,only", false},
-            {kExportRowHtmlOnly, L"page,only", false},
-            {kExportRowBoth, L"in,both", false},
+            {kExportRowCsvOnly, {"csv", "only"}, false},
+            {kExportRowHtmlOnly, {"page", "only"}, false},
+            {kExportRowBoth, {"in", "both"}, false},
         },
         3);
 
-    EXPECT_EQ(Lines(CsvText(CsvFile(folder))), (std::vector<std::string>{"Name,Note", "csv,only", "in,both"}));
+    EXPECT_EQ(Lines(CsvText(CsvFile(folder))), (std::vector<std::string>{HeaderLine(), "csv,only", "in,both"}));
     EXPECT_EQ(PageBody(ReadFile(HtmlFile(folder))), ExpectedBody({
                                                         RowHtml({"page", "only"}, false),
                                                         RowHtml({"in", "both"}, false),
@@ -151,7 +169,7 @@ TEST_F(TableExport, RowModesChooseTheFile) {
 TEST_F(TableExport, RecordTextCannotAddMarkupToThePage) {
     const std::string folder = Export(
         {
-            {kExportRowBoth, L"<script>alert(1)</script>,a & b 'c' \"d\" <img src=x onerror=alert(2)>", true},
+            {kExportRowBoth, {"<script>alert(1)</script>", "a & b 'c' \"d\" <img src=x onerror=alert(2)>"}, true},
         },
         1);
 
@@ -159,17 +177,70 @@ TEST_F(TableExport, RecordTextCannotAddMarkupToThePage) {
               ExpectedBody({RowHtml({"&lt;script&gt;alert(1)&lt;/script&gt;",
                                      "a &amp; b &#39;c&#39; &quot;d&quot; &lt;img src=x onerror=alert(2)&gt;"},
                                     true)}));
-    // The CSV keeps the text as it is: it is data there.
+    // The CSV keeps the text as it is: it is data there (quoted for its quotes).
     EXPECT_EQ(Lines(CsvText(CsvFile(folder)))[1],
-              "<script>alert(1)</script>,a & b 'c' \"d\" <img src=x onerror=alert(2)>");
+              "<script>alert(1)</script>,\"a & b 'c' \"\"d\"\" <img src=x onerror=alert(2)>\"");
+}
+
+// Each kind of field as the CSV file and the page write it, in a column
+// quoted when needed and in one always quoted.
+TEST_F(TableExport, FieldsAreWrittenByTheirKind) {
+    ScopedTimeZone utc("UTC");
+    const std::string second = Text(L"Second");
+    const struct Case {
+        const char* label;
+        ExportField field;
+        std::string csvWhenNeeded;
+        std::string cell;
+    } cases[] = {
+        {"empty", ExportField(), "", ""},
+        {"text", ExportField::Text("a, \"b\""), "\"a， \"\"b\"\"\"", "a， &quot;b&quot;"},
+        {"date and time", ExportField::DateTime(1478307200.75), "2016-11-05 00:53:20 ", "2016-11-05 00:53:20 "},
+        {"date past any calendar", ExportField::DateTime(1e300), "", ""},
+        {"language key", ExportField::LanguageKey(L"DialledCall"), Text(L"DialledCall"), Text(L"DialledCall")},
+        {"seconds", ExportField::Seconds(61.5), "61.500000" + second, "61.500000" + second},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        static constexpr ExportColumn kColumns[] = {{"needed", ExportQuoting::kWhenNeeded},
+                                                    {"always", ExportQuoting::kAlways}};
+        static constexpr ExportTable kTable = MakeExportTable(L"ExportHeadMessage", kColumns);
+        ExportSource source;
+        source.category = kCategoryContacts;
+        source.deviceName = "Ann's iPhone";
+        source.appFolder = BuiltAppFolder();
+        source.operation = [&c](ExportContext& context) {
+            context.table.Begin(1);
+            context.table.Header(kTable);
+            ExportRow row;
+            row.Start(false);
+            row.Add(c.field);
+            row.Add(c.field);
+            context.table.Row(row);
+        };
+        TickedEntry entry(true);
+        ExportProgress progress(nullptr);
+        RecordingExportUi ui;
+        const std::string folder = RunExport(source, {&entry}, root, progress, ui, kDay);
+
+        const std::string alwaysQuoted =
+            c.csvWhenNeeded.size() > 1 && c.csvWhenNeeded.front() == '"' ? c.csvWhenNeeded : "\"" + c.csvWhenNeeded + "\"";
+        const std::vector<std::string> csv = Lines(CsvText(CsvFile(folder)));
+        ASSERT_EQ(csv.size(), 2u);
+        EXPECT_EQ(csv[0], Text(L"ExportHeadMessage"));
+        EXPECT_EQ(csv[1], c.csvWhenNeeded + "," + alwaysQuoted);
+        const std::vector<std::string> body = PageBody(ReadFile(HtmlFile(folder)));
+        ASSERT_GE(body.size(), 4u);
+        EXPECT_EQ(body[3], RowHtml({c.cell, c.cell}, false));
+    }
 }
 
 TEST_F(TableExport, ASecondExportTheSameDayReplacesTheFiles) {
-    const std::string first = Export({{kExportRowBoth, L"old,one", true}, {kExportRowBoth, L"old,two", false}}, 2);
-    const std::string second = Export({{kExportRowBoth, L"new,row", false}}, 1);
+    const std::string first = Export({{kExportRowBoth, {"old", "one"}, true}, {kExportRowBoth, {"old", "two"}, false}}, 2);
+    const std::string second = Export({{kExportRowBoth, {"new", "row"}, false}}, 1);
 
     ASSERT_EQ(first, second);
-    EXPECT_EQ(Lines(CsvText(CsvFile(second))), (std::vector<std::string>{"Name,Note", "new,row"}));
+    EXPECT_EQ(Lines(CsvText(CsvFile(second))), (std::vector<std::string>{HeaderLine(), "new,row"}));
     EXPECT_EQ(PageBody(ReadFile(HtmlFile(second))), ExpectedBody({RowHtml({"new", "row"}, false)}));
     // The same two files, not a numbered second pair.
     const std::vector<std::string> expected = {
@@ -183,6 +254,40 @@ TEST_F(TableExport, ASecondExportTheSameDayReplacesTheFiles) {
     std::vector<std::string> sorted = expected;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(FilesBelow(root), sorted);
+}
+
+}  // namespace
+
+namespace {
+
+// Rows are written as they come: an export that stops halfway (here the
+// operation throws after enough rows to reach the files) leaves the files of
+// the earlier export whole and no partial file beside them.
+TEST_F(TableExport, AnExportThatStopsHalfwayLeavesTheEarlierFilesWhole) {
+    const std::string folder = Export({{kExportRowBoth, {"old", "one"}, true}}, 1);
+    const std::string csv = ReadFile(CsvFile(folder));
+    const std::string page = ReadFile(HtmlFile(folder));
+    const std::vector<std::string> files = FilesBelow(root);
+
+    ExportSource source;
+    source.category = kCategoryContacts;
+    source.deviceName = "Ann's iPhone";
+    source.appFolder = BuiltAppFolder();
+    source.operation = [](ExportContext& context) {
+        context.table.Begin(1);
+        context.table.Header(kTestTable);
+        const std::string text(200, 'x');
+        for (int i = 0; i < 2000; ++i) context.table.Row(TextRow({"new", text}));
+        throw std::runtime_error("the store went away");
+    };
+    TickedEntry entry(true);
+    ExportProgress progress(nullptr);
+    RecordingExportUi ui;
+    EXPECT_THROW(RunExport(source, {&entry}, root, progress, ui, kDay), std::runtime_error);
+
+    EXPECT_EQ(ReadFile(CsvFile(folder)), csv);
+    EXPECT_EQ(ReadFile(HtmlFile(folder)), page);
+    EXPECT_EQ(FilesBelow(root), files);
 }
 
 }  // namespace

@@ -220,7 +220,7 @@ TEST_F(CallHistoryDB, ExportLines) {
         L"未知联系人,+15550101,2016-11-05 00:56:40 ,已接来电,61.000000秒\r\n",
         L"Alice,+8613800138000,2016-11-05 00:53:20 ,已拨电话,12.500000秒\r\n",
         // A name holding a comma and quotes stays one column.
-        L"\x1F\"Bob， \"\"the builder\"\"\x1F\",+15550100,2016-11-05 00:55:00 ,已接来电,未接通\r\n",
+        L"\"Bob， \"\"the builder\"\"\",+15550100,2016-11-05 00:55:00 ,已接来电,未接通\r\n",
     };
     EXPECT_EQ(writer.Texts(), expected);
     ASSERT_EQ(writer.rows.size(), 3u);

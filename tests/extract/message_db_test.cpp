@@ -306,9 +306,9 @@ TEST_F(MessageDB, ExportLines) {
     EXPECT_EQ(writer.begun, 1);
     EXPECT_EQ(writer.header, L"联系人,时间,收发,内容\r\n");
     const std::vector<std::wstring> expected = {
-        L"+15550100,2016-11-05 00:55:20 ,接收,\x1F\"gone， but \"\"kept\"\"\x1F\"\r\n",
-        L"+15550100,2016-11-05 00:53:20 ,发送,\x1F\"hello， \"\"quoted\"\" world\x1F\"\r\n",
-        L"+15550100,2016-11-05 00:54:20 ,接收,\x1F\"no direction stored\x1F\"\r\n",
+        L"+15550100,2016-11-05 00:55:20 ,接收,\"gone， but \"\"kept\"\"\"\r\n",
+        L"+15550100,2016-11-05 00:53:20 ,发送,\"hello， \"\"quoted\"\" world\"\r\n",
+        L"+15550100,2016-11-05 00:54:20 ,接收,\"no direction stored\"\r\n",
     };
     EXPECT_EQ(writer.Texts(), expected);
     ASSERT_EQ(writer.rows.size(), 3u);
@@ -321,7 +321,7 @@ TEST_F(MessageDB, ExportLines) {
     RecordingExportWriter named;
     messages.ExportMessages(named, selected);
     ASSERT_FALSE(named.Texts().empty());
-    EXPECT_EQ(named.Texts()[0].rfind(L"\x1F\"Doe， John\x1F\",2016-11-05 00:55:20 ,", 0), 0u) << Utf8(named.Texts()[0]);
+    EXPECT_EQ(named.Texts()[0].rfind(L"\"Doe， John\",2016-11-05 00:55:20 ,", 0), 0u) << Utf8(named.Texts()[0]);
 }
 
 // A message table narrower than the positions a carved message is read

@@ -1,0 +1,88 @@
+#include "export/export_field_text.h"
+
+#include <cstdio>
+#include <cwchar>
+
+#include "config/language_text.h"
+#include "extract/system/record_time_text.h"
+#include "platform/text_codec.h"
+
+namespace {
+
+constexpr std::string_view kFullWidthComma = "\xEF\xBC\x8C";  // U+FF0C
+
+}  // namespace
+
+void ExportFieldTexts::Append(std::string& out, const ExportField& field) {
+    switch (field.kind) {
+        case ExportFieldKind::kEmpty:
+            return;
+        case ExportFieldKind::kText:
+            out += field.text;
+            return;
+        case ExportFieldKind::kDateTime:
+            AppendRecordDateTimeText(out, field.number);
+            return;
+        case ExportFieldKind::kLanguageKey:
+            if (field.key) out += LanguageTextOf(field.key);
+            return;
+        case ExportFieldKind::kSeconds: {
+            // "%f" is what std::to_wstring(double) writes.
+            char number[64];
+            const int length = std::snprintf(number, sizeof number, "%f", field.number);
+            if (length > 0 && static_cast<size_t>(length) < sizeof number)
+                out.append(number, static_cast<size_t>(length));
+            else
+                out += std::to_string(field.number);
+            out += LanguageTextOf(L"Second");
+            return;
+        }
+    }
+}
+
+const std::string& ExportFieldTexts::LanguageTextOf(const wchar_t* key) {
+    for (const auto& [known, text] : texts_)
+        if (known == key || std::wcscmp(known, key) == 0) return text;
+    texts_.emplace_back(key, platform::WideToUtf8(LanguageText(key)));
+    return texts_.back().second;
+}
+
+bool CsvFieldQuoted(std::string_view text, ExportQuoting quoting) {
+    return quoting == ExportQuoting::kAlways || text.find_first_of(",\"") != std::string_view::npos;
+}
+
+void AppendCsvField(std::string& out, std::string_view text, bool quoted) {
+    if (!quoted) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (size_t start = 0;;) {
+        const size_t special = text.find_first_of(",\"", start);
+        out.append(text.data() + start, (special == std::string_view::npos ? text.size() : special) - start);
+        if (special == std::string_view::npos) break;
+        if (text[special] == ',')
+            out += kFullWidthComma;
+        else
+            out += "\"\"";
+        start = special + 1;
+    }
+    out += '"';
+}
+
+void AppendHtmlCellText(std::string& out, std::string_view text) {
+    for (size_t start = 0;;) {
+        const size_t special = text.find_first_of(",&<>\"'", start);
+        out.append(text.data() + start, (special == std::string_view::npos ? text.size() : special) - start);
+        if (special == std::string_view::npos) return;
+        switch (text[special]) {
+            case ',': out += kFullWidthComma; break;
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += "&#39;"; break;
+        }
+        start = special + 1;
+    }
+}
