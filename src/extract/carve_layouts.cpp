@@ -185,7 +185,12 @@ std::vector<CarveTableRules> BuildTableRules() {
         t.table = "ZCALLRECORD";
         t.anchorColumn = "Z_ENT";
         t.anchors = {1};
-        t.columns = {{"Z_ENT", kSmallInts}, {"ZDATE", RuleOf({7})}, {"ZUNIQUE_ID", kRuleText36}};
+        t.columns = {{"Z_ENT", kSmallInts},
+                     {"ZDATE", RuleOf({7})},
+                     {"ZUNIQUE_ID", kRuleText36},
+                     // Declared BLOB (no affinity): phones store the number as a
+                     // blob, other writers as text.
+                     {"ZADDRESS", kNull | kRuleBlob | kRuleText}};
         t.switchColumn = 18;
         t.switchType = 85;
         t.switchColumns = 23;

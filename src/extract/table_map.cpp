@@ -2,7 +2,11 @@
 
 #include <strings.h>
 
+#include <cstring>
+
+#include "carver/carve_deleted_rows.h"
 #include "db/db_sqlite.h"
+#include "extract/carve_layouts.h"
 #include "runtime/run_log_line.h"
 
 namespace {
@@ -111,6 +115,77 @@ bool ReadMappedRows(CDbSqlite& db, const std::string& table, const std::vector<c
         for (size_t i = 0; i < names.size(); ++i)
             values[i] = selected[i] < 0 ? StoredValue{} : CellOf(query, selected[i]);
         row(values.data());
+    });
+    return true;
+}
+
+StoredValue StoredValueOf(const CarvedValue& value) {
+    StoredValue stored;
+    switch (value.typeClass) {
+        case kCarvedNull: break;
+        case kCarvedDouble:
+            stored.kind = StoredValue::kReal;
+            std::memcpy(&stored.real, &value.number, sizeof stored.real);  // the double's bits
+            break;
+        case kCarvedText:
+        case kCarvedBlob:
+            stored.kind = value.typeClass == kCarvedText ? StoredValue::kText : StoredValue::kBlob;
+            stored.bytes = value.bytes();
+            break;
+        case kCarvedRowId:
+            stored.kind = StoredValue::kInteger;
+            stored.integer = value.rowId();
+            break;
+        default:  // the integer classes, 0 and 1 among them
+            stored.kind = StoredValue::kInteger;
+            stored.integer = value.number;
+            break;
+    }
+    return stored;
+}
+
+bool CarveMappedRows(CDbSqlite& db, const std::string& table, const std::vector<const char*>& names,
+                     const std::vector<bool>& keys, NoticeSink* notices,
+                     const std::function<void(const StoredValue* values, const CarvedRow& row)>& take) {
+    const std::vector<TableColumn> layout = ReadTableLayout(db, table);
+    const CarveTableRules* rules = ProductTableRules(table);
+    if (layout.empty() || !rules) return false;
+    const std::vector<int> positions = ColumnPositions(layout, names);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (positions[i] < 0 && !IsRowIdName(names[i]) && i < keys.size() && keys[i]) return false;
+    // What the records are found by must be there.
+    std::vector<std::string> missing;
+    for (const std::string* column : {&rules->anchorColumn, &rules->firstColumn})
+        if (!column->empty() && ColumnPositions(layout, {column->c_str()}).front() < 0) missing.push_back(*column);
+    if (!missing.empty()) {
+        ReportNotice(notices, LayoutNotRecognised(db, table, layout, missing));
+        return false;
+    }
+    // A row id alias declared under another name is value 0 of a carved row.
+    std::vector<int> carvedPositions = positions;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (carvedPositions[i] < 0 && IsRowIdName(names[i])) carvedPositions[i] = 0;
+
+    const CarveProfile profile = DeriveCarveProfile(layout, *rules);
+    CarveRequest request;
+    request.columnCount = static_cast<int>(layout.size());
+    std::vector<StoredValue> values(names.size());
+    // A record cut at the stop column (a longer record than the rules know
+    // the end of) keeps its first columns; the rest read as NULL.
+    const size_t cutWidth = profile.stopColumn >= 0 && profile.stopLeavesEmptyColumn
+                                ? static_cast<size_t>(profile.stopColumn) + 1
+                                : layout.size();
+    CarveDeletedRows(db.path(), profile, request, [&](const CarvedRow* rows, size_t count) {
+        for (const CarvedRow* row = rows; row != rows + count; ++row) {
+            // A record shorter or longer than the table is not one of its rows.
+            const size_t width = row->values.size();
+            if (width != layout.size() && width != cutWidth) continue;
+            for (size_t i = 0; i < names.size(); ++i) {
+                const size_t at = static_cast<size_t>(carvedPositions[i]);
+                values[i] = carvedPositions[i] < 0 || at >= width ? StoredValue{} : StoredValueOf(row->values[at]);
+            }
+            take(values.data(), *row);
+        }
     });
     return true;
 }

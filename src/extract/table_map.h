@@ -20,6 +20,8 @@
 #include "model/analysis_notice.h"
 
 class CDbSqlite;
+struct CarvedRow;
+class CarvedValue;
 
 enum class ColumnUse : uint8_t {
     kOptional,  // missing: the field stays empty
@@ -79,4 +81,35 @@ bool ReadLiveRows(CDbSqlite& db, const TableMap<Record>& map, NoticeSink* notice
         for (size_t i = 0; i < map.columns.size(); ++i) map.columns[i].read(*record, values[i]);
         take(std::move(record));
     });
+}
+
+// A carved value as a stored value; texts and blobs stay views into the
+// value's bytes.
+StoredValue StoredValueOf(const CarvedValue& value);
+
+// Type-free core of ReadCarvedRows: carves `db`'s file for records of
+// `table` with the profile derived from the live table definition and the
+// product's rules for that table, and hands each record of the table's
+// width as one value per name (a missing column as NULL). False when the
+// pass cannot run: no live table (its live pass said so), no rules for the
+// table, a key column missing (its live pass said so), or the column the
+// rules anchor on missing (a notice here).
+bool CarveMappedRows(CDbSqlite& db, const std::string& table, const std::vector<const char*>& names,
+                     const std::vector<bool>& keys, NoticeSink* notices,
+                     const std::function<void(const StoredValue* values, const CarvedRow& row)>& take);
+
+// Reads every record of `map.table` the carver finds in the file's pages,
+// live or freed, into a new record marked deleted, with the page and offset
+// it lies at, and hands it to `take` with the carved row.
+template <class Record, class Take>
+bool ReadCarvedRows(CDbSqlite& db, const TableMap<Record>& map, NoticeSink* notices, Take&& take) {
+    std::vector<bool> keys;
+    for (const ColumnMap<Record>& column : map.columns) keys.push_back(column.use == ColumnUse::kKey);
+    return CarveMappedRows(db, map.table, ColumnNames(map), keys, notices,
+                           [&](const StoredValue* values, const CarvedRow& row) {
+                               auto record = std::make_unique<Record>();
+                               record->deleted = 1;
+                               for (size_t i = 0; i < map.columns.size(); ++i) map.columns[i].read(*record, values[i]);
+                               take(std::move(record), row);
+                           });
 }

@@ -35,6 +35,10 @@ struct BaseItem {
     const std::wstring* subtitle = nullptr;  // same ownership as title
     BaseItem* sender = nullptr;         // who sent a chat-like item
     FriendItem* conversation = nullptr; // the partner or group the item belongs to
+    // Where a carved record lies in its file, so that an examiner can point
+    // at the bytes: the page (from 1; 0 for a live record) and file offset.
+    uint32_t carvedPage = 0;
+    uint64_t carvedOffset = 0;
 };
 
 // Owning list of records, as extractors keep them.

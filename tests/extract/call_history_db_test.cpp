@@ -119,7 +119,7 @@ TEST_F(CallHistoryDB, LiveAndCarvedCallsOfBothLayouts) {
         EXPECT_EQ(gone->ZUNIQUE_ID.size(), 36u);
         EXPECT_EQ(gone->ZANSWERED, 1);
         EXPECT_EQ(gone->ZHANDLE_TYPE, 2);
-        EXPECT_EQ(gone->ZDURATION, 7.0f);  // a carved duration is read as a whole number
+        EXPECT_EQ(gone->ZDURATION, 7.25f);  // read as stored, fraction and all
         EXPECT_EQ(gone->ZNAME, L"未知联系人");
 
         // Names: the call's own, else the contact of the number (also
@@ -217,7 +217,7 @@ TEST_F(CallHistoryDB, ExportLines) {
     EXPECT_EQ(writer.begun, 3);
     EXPECT_EQ(writer.header, L"姓名,号码,时间,类型,时长\r\n");
     const std::vector<std::wstring> expected = {
-        L"未知联系人,+15550101,2016-11-05 00:56:40 ,已接来电,61.000000秒\r\n",
+        L"未知联系人,+15550101,2016-11-05 00:56:40 ,已接来电,61.500000秒\r\n",  // a deleted call keeps its fraction too
         L"Alice,+8613800138000,2016-11-05 00:53:20 ,已拨电话,12.500000秒\r\n",
         // A name holding a comma and quotes stays one column.
         L"\"Bob， \"\"the builder\"\"\",+15550100,2016-11-05 00:55:00 ,已接来电,未接通\r\n",

@@ -1,5 +1,5 @@
 // Carved rows full of arbitrary values: random records shaped for each
-// store's carver schema (some breaking its rules, some deleted), in a file
+// store's carving profile (some breaking its rules, some deleted), in a file
 // that also carries the store's real, empty tables. Every record the carver
 // hands over is read without fault, whatever class or bytes a value has.
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app_database.h"
+#include "db/table_layout.h"
+#include "extract/carve_layouts.h"
 #include "extract/system/address_book_db.h"
 #include "extract/system/call_history_db.h"
 #include "extract/system/message_db.h"
@@ -17,10 +19,39 @@
 
 namespace {
 
-void WriteShapedStore(const std::string& path, int schema, int columns, const char* storeSchema, uint32_t seed) {
+// The columns of `table` as the store's schema declares them.
+std::vector<TableColumn> SchemaColumns(const char* storeSchema, const char* table) {
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    sqlite3_exec(db, LoadSchemaText(storeSchema).c_str(), nullptr, nullptr, nullptr);
+    std::vector<TableColumn> columns;
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, (std::string("PRAGMA table_info(") + table + ")").c_str(), -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const auto text = [&](int i) {
+            const unsigned char* value = sqlite3_column_text(statement, i);
+            return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+        };
+        columns.push_back({text(1), text(2), sqlite3_column_int(statement, 5)});
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return columns;
+}
+
+// Random records shaped for the profile the extractor derives from the
+// store's own table, in a file that also carries the store's real tables.
+void WriteShapedStore(const std::string& path, int schema, const char* storeSchema, const char* table,
+                      uint32_t seed) {
+    const std::vector<TableColumn> columns = SchemaColumns(storeSchema, table);
+    ASSERT_FALSE(columns.empty()) << table;
+    const CarveTableRules* rules = ProductTableRules(table);
+    ASSERT_NE(rules, nullptr) << table;
+    const CarveProfile profile = DeriveCarveProfile(columns, *rules);
     ShapedTableOptions options;
     options.schema = schema;
-    options.columns = columns;
+    options.profile = &profile;
+    options.columns = static_cast<int>(columns.size());
     options.rows = 400;
     options.deletePercent = 25;
     options.breakPercent = 15;
@@ -41,9 +72,9 @@ TEST(ShapedCarvedRows, AreReadWithoutFault) {
         const std::string messagesPath = folder.Sub("sms.db");
         const std::string callsPath = folder.Sub("CallHistory.storedata");
         const std::string contactsPath = folder.Sub("AddressBook.sqlitedb");
-        WriteShapedStore(messagesPath, 8, 60, "sms.sql", seed);
-        WriteShapedStore(callsPath, 9, 21, "CallHistory.sql", seed);
-        WriteShapedStore(contactsPath, 22, 47, "AddressBook.sql", seed);
+        WriteShapedStore(messagesPath, 8, "sms.sql", "message", seed);
+        WriteShapedStore(callsPath, 9, "CallHistory.sql", "ZCALLRECORD", seed);
+        WriteShapedStore(contactsPath, 22, "AddressBook.sql", "ABPerson", seed);
 
         CAddressBookDB contacts;
         ASSERT_EQ(contacts.Open(contactsPath.c_str(), 0), 1);

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "app_database.h"
+#include "carver/carved_row.h"
 #include "db/db_sqlite.h"
 #include "extract/system/address_book_db.h"
 #include "extract/system/call_history_db.h"
@@ -38,6 +41,45 @@ std::vector<std::unique_ptr<Record>> LiveRows(const std::string& path, const Tab
     const bool ran = ReadLiveRows(store, map, notices, [&](std::unique_ptr<Record> row) { rows.push_back(std::move(row)); });
     if (read) *read = ran;
     return rows;
+}
+
+CarvedValue DoubleValue(double real) {
+    int64_t bits = 0;
+    std::memcpy(&bits, &real, sizeof bits);
+    return CarvedValue{kCarvedDouble, std::to_string(real), bits};
+}
+
+// Whatever class a carved value came back in, the decoders read it, and an
+// integer becomes a real by value, never by reinterpreting its bits.
+TEST(TableMaps, CarvedValuesOfEveryClassDecode) {
+    struct Case {
+        const char* label;
+        CarvedValue value;
+        int64_t integer;
+        int32_t low32;
+        double real;
+    } const cases[] = {
+        {"32-bit date", {kCarvedInt32, "500000000", 500000000}, 500000000, 500000000, 500000000.0},
+        {"fractional date", DoubleValue(500000000.5), 500000000, 500000000, 500000000.5},
+        {"negative 16-bit", {kCarvedInt16, "-200", -200}, -200, -200, -200.0},
+        {"48-bit keeps its low half", {kCarvedInt48, "4294967301", 4294967301}, 4294967301, 5, 4294967301.0},
+        {"zero", {kCarvedZero, "0", 0}, 0, 0, 0.0},
+        {"one", {kCarvedOne, "1", 1}, 1, 1, 1.0},
+        {"row id", {kCarvedRowId, "42", -1}, 42, 42, 42.0},
+        {"NULL", {kCarvedNull, "", -1}, 0, 0, 0.0},
+        {"text of digits", {kCarvedText, "123", -1}, 123, 123, 123.0},
+        {"blob", {kCarvedBlob, std::string("\xff\xfe", 2), -1}, 0, 0, 0.0},
+        {"double past the 64-bit range", DoubleValue(1e300), 0, 0, 1e300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const StoredValue stored = StoredValueOf(c.value);
+        EXPECT_EQ(Integer(stored), c.integer);
+        EXPECT_EQ(Integer32(stored), c.low32);
+        EXPECT_EQ(Real(stored), c.real);
+    }
+    EXPECT_EQ(Integer(StoredValueOf(DoubleValue(std::numeric_limits<double>::quiet_NaN()))), 0);
+    EXPECT_EQ(WideText(StoredValueOf({kCarvedText, "\xe4\xbd\xa0", -1})), L"\x4f60");
 }
 
 TEST(TableMaps, MessagesOfEveryLayoutAreReadByName) {

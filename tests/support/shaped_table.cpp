@@ -82,6 +82,12 @@ int Pick(const std::vector<int>& types, std::mt19937& random) {
 std::vector<FixtureValue> MakeShapedRow(int schemaNumber, int columns, bool breakRule, std::mt19937& random) {
     const CarveProfile* schema = CarveLayout(schemaNumber);
     if (!schema) throw std::invalid_argument("no carver schema " + std::to_string(schemaNumber));
+    return MakeShapedRow(*schema, schemaNumber, columns, breakRule, random);
+}
+
+std::vector<FixtureValue> MakeShapedRow(const CarveProfile& profile, int schemaNumber, int columns, bool breakRule,
+                                        std::mt19937& random) {
+    const CarveProfile* schema = &profile;
     std::vector<ColumnRule> rules = schema->RulesFor(columns);
     std::vector<int> types(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c) types[static_cast<size_t>(c)] = Pick(TypesOf(rules[static_cast<size_t>(c)]), random);
@@ -140,7 +146,7 @@ std::vector<FixtureValue> MakeShapedRow(int schemaNumber, int columns, bool brea
 }
 
 void WriteShapedTable(const std::string& path, const ShapedTableOptions& options) {
-    const CarveProfile* schema = CarveLayout(options.schema);
+    const CarveProfile* schema = options.profile ? options.profile : CarveLayout(options.schema);
     if (!schema) throw std::invalid_argument("no carver schema " + std::to_string(options.schema));
     const int columns = options.columns > 0 ? options.columns : schema->defaultColumns;
     AppDatabaseOptions databaseOptions;
@@ -159,7 +165,7 @@ void WriteShapedTable(const std::string& path, const ShapedTableOptions& options
     std::mt19937 random(options.seed);
     database.Exec("BEGIN;");
     for (int i = 0; i < options.rows; ++i)
-        database.Insert("t", names, MakeShapedRow(options.schema, columns, Between(random, 0, 99) < options.breakPercent, random));
+        database.Insert("t", names, MakeShapedRow(*schema, options.schema, columns, Between(random, 0, 99) < options.breakPercent, random));
     database.Exec("COMMIT;");
     // Deleted rows are spread over the table but kept off its last pages,
     // where SQLite's rebalancing would overwrite them.

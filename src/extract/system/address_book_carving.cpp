@@ -7,18 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "carver/carve_deleted_rows.h"
-#include "extract/carve_layouts.h"
+#include "carver/carved_row.h"
 #include "extract/system/address_book_db.h"
-#include "extract/system/apple_time.h"
-#include "extract/system/carved_value_read.h"
 
 namespace {
 
-constexpr int kPersonSchema = 22;
-constexpr size_t kPersonValues = 47;
-constexpr int kSearchSchema = 7;
-constexpr size_t kSearchValues = 26;
 // A first word of the search table's phone text longer than this is taken
 // for the person's number; shorter ones are country codes or fragments.
 constexpr size_t kShortestPhoneWord = 5;
@@ -53,57 +46,47 @@ bool CAddressBookDB::AlreadyListed(const std::set<std::wstring>& carvedRecords,
     return carvedRecords.count(RecordKey(person)) != 0;
 }
 
+const TableMap<DBITEM_AdrBFriend>& SearchContentMap() {
+    using Person = DBITEM_AdrBFriend;
+    static const TableMap<Person> map = {
+        "ABPersonFullTextSearch_content",
+        {
+            {"docid", ColumnUse::kOptional, [](Person& p, const StoredValue& v) { p.RowId = Integer32(v); }},
+            {"c0First", ColumnUse::kOptional, [](Person& p, const StoredValue& v) { p.First = WideText(v); }},
+            {"c1Last", ColumnUse::kOptional, [](Person& p, const StoredValue& v) { p.Last = WideText(v); }},
+            {"c16Phone", ColumnUse::kOptional,
+             [](Person& p, const StoredValue& v) { p.PrimaryPhone = WideText(v); }},
+            {"c17Email", ColumnUse::kOptional, [](Person& p, const StoredValue& v) { p.Email = WideText(v); }},
+            {"c18Address", ColumnUse::kOptional, [](Person& p, const StoredValue& v) { p.Address = WideText(v); }},
+            {"c20URL", ColumnUse::kOptional, [](Person& p, const StoredValue& v) { p.Url = WideText(v); }},
+        },
+    };
+    return map;
+}
+
 void CAddressBookDB::CarvePersonRows() {
     std::set<std::wstring> carvedRecords;
-    auto takeRow = [&](const CarvedRow& row) {
-        if (row.values.size() != kPersonValues) return;
-        const int32_t rowId = static_cast<int32_t>(ParseLeadingInteger(row.values[0].text()));
-        auto person = std::make_unique<DBITEM_AdrBFriend>();
-        person->deleted = 1;
-        person->RowId = rowId;
-        person->First = CarvedWide(row.values[1]);
-        person->Last = CarvedWide(row.values[2]);
-        person->Middle = CarvedWide(row.values[3]);
-        person->PrimaryPhone = CarvedWide(row.values[4]);
-        person->MiddlePhonetic = CarvedWide(row.values[5]);
-        person->LastPhonetic = CarvedWide(row.values[6]);
-        person->Note = CarvedWide(row.values[9]);
-        person->Birthday = CarvedWide(row.values[11]);
-        person->JobTitle = CarvedWide(row.values[12]);
-        person->DisplayName = CarvedWide(row.values[13]);
+    ReadCarvedRows(*this, PersonMap(), notices_, [&](std::unique_ptr<DBITEM_AdrBFriend> person, const CarvedRow& row) {
         CompleteDisplayName(*person);
-        person->time = ContactDateToUnixTime(ParseLeadingInteger(row.values[19].text()));
         // The carver reads live cells too, and may meet a freed copy twice.
         if (AlreadyListed(carvedRecords, *person)) return;
         carvedRecords.insert(RecordKey(*person));
+        person->carvedPage = row.page;
+        person->carvedOffset = row.offset;
         if (!person->First.empty() || !person->Last.empty())
             CarvedByName.emplace(CarvedNameKey(*person), person.get());
-        PersonsByRowId.emplace(rowId, person.get());  // a live person keeps its entry
+        PersonsByRowId.emplace(person->RowId, person.get());  // a live person keeps its entry
         PutFirst(std::move(person));
-    };
-    CarveLayoutRows(path(), kPersonSchema, CarveRequest{}, [&](const CarvedRow* rows, size_t count) {
-        for (size_t i = 0; i < count; ++i) takeRow(rows[i]);
     });
 }
 
 void CAddressBookDB::CarveSearchRows() {
-    auto takeRow = [&](const CarvedRow& row) {
-        if (row.values.size() != kSearchValues) return;
-        auto person = std::make_unique<DBITEM_AdrBFriend>();
-        person->deleted = 1;
-        person->RowId = CarvedInt32(row.values[0]);
-        person->First = CarvedWide(row.values[1]);
-        person->Last = CarvedWide(row.values[2]);
-        person->PrimaryPhone = CarvedWide(row.values[17]);
+    ReadCarvedRows(*this, SearchContentMap(), notices_, [&](std::unique_ptr<DBITEM_AdrBFriend> person, const CarvedRow& row) {
         const std::wstring firstWord = FirstWord(WithoutNoBreakSpaces(person->PrimaryPhone));
         if (firstWord.size() >= kShortestPhoneWord) person->PrimaryPhone = firstWord;
-        person->Email = CarvedWide(row.values[18]);
-        person->Address = CarvedWide(row.values[19]);
-        person->Url = CarvedWide(row.values[21]);
         CompleteDisplayName(*person);
+        person->carvedPage = row.page;
+        person->carvedOffset = row.offset;
         PendingDeleted.push_back(std::move(person));
-    };
-    CarveLayoutRows(path(), kSearchSchema, CarveRequest{}, [&](const CarvedRow* rows, size_t count) {
-        for (size_t i = 0; i < count; ++i) takeRow(rows[i]);
     });
 }

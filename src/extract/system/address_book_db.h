@@ -32,6 +32,7 @@ struct MultiValueRow {
 const TableMap<DBITEM_AdrBFriend>& PersonMap();
 const TableMap<MultiValueRow>& MultiValueMap();
 const TableMap<MultiValueRow>& MultiValueEntryMap();
+const TableMap<DBITEM_AdrBFriend>& SearchContentMap();
 
 class CAddressBookDB : public CDbSqlite {
 public:

@@ -48,7 +48,6 @@ public:
 private:
     void Clear();
     void CarveCalls();
-    std::unique_ptr<DBITEM_CallHistory> CallFromCarvedRow(const CarvedRow& row) const;
     void PlacePendingDeleted();
     void NameTheOtherParty();
 

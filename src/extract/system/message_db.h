@@ -55,7 +55,6 @@ private:
     void ReadHandles();
     void ReadLiveMessages();
     void CarveMessages();
-    std::unique_ptr<DBITEM_Message> MessageFromCarvedRow(const CarvedRow& row) const;
     void PlaceCarvedMessages();
     void PlaceMessage(std::unique_ptr<DBITEM_Message> message);
     DBITEM_MsgFriend& ConversationFor(const DBITEM_Message& message);
