@@ -45,6 +45,11 @@ Json::Value ItemLine(const BaseItem& item, const FriendItem* partner) {
     line["time_text"] = TimeText(static_cast<int64_t>(item.time));
     line["title"] = platform::SanitizeUtf8(Utf8(item.title));
     line["subtitle"] = platform::SanitizeUtf8(Utf8(item.subtitle));
+    // Where a carved record lies, so that an examiner can find its bytes.
+    if (item.carvedPage != 0) {
+        line["page"] = Json::UInt(item.carvedPage);
+        line["offset"] = Json::UInt64(item.carvedOffset);
+    }
     line["fields"] = FieldsOf(item);
     return line;
 }

@@ -146,7 +146,7 @@ StoredValue StoredValueOf(const CarvedValue& value) {
 
 bool CarveMappedRows(CDbSqlite& db, const std::string& table, const std::vector<const char*>& names,
                      const std::vector<bool>& keys, NoticeSink* notices,
-                     const std::function<void(const StoredValue* values, const CarvedRow& row)>& take) {
+                     const std::function<void(const StoredValue* values, uint32_t page, uint64_t offset)>& take) {
     const std::vector<TableColumn> layout = ReadTableLayout(db, table);
     const CarveTableRules* rules = ProductTableRules(table);
     if (layout.empty() || !rules) return false;
@@ -184,7 +184,7 @@ bool CarveMappedRows(CDbSqlite& db, const std::string& table, const std::vector<
                 const size_t at = static_cast<size_t>(carvedPositions[i]);
                 values[i] = carvedPositions[i] < 0 || at >= width ? StoredValue{} : StoredValueOf(row->values[at]);
             }
-            take(values.data(), *row);
+            take(values.data(), row->page, row->offset);
         }
     });
     return true;

@@ -20,7 +20,6 @@
 #include "model/analysis_notice.h"
 
 class CDbSqlite;
-struct CarvedRow;
 class CarvedValue;
 
 enum class ColumnUse : uint8_t {
@@ -93,23 +92,26 @@ StoredValue StoredValueOf(const CarvedValue& value);
 // width as one value per name (a missing column as NULL). False when the
 // pass cannot run: no live table (its live pass said so), no rules for the
 // table, a key column missing (its live pass said so), or the column the
-// rules anchor on missing (a notice here).
+// rules anchor on missing (a notice here). `page` and `offset` say where
+// the record lies.
 bool CarveMappedRows(CDbSqlite& db, const std::string& table, const std::vector<const char*>& names,
                      const std::vector<bool>& keys, NoticeSink* notices,
-                     const std::function<void(const StoredValue* values, const CarvedRow& row)>& take);
+                     const std::function<void(const StoredValue* values, uint32_t page, uint64_t offset)>& take);
 
 // Reads every record of `map.table` the carver finds in the file's pages,
 // live or freed, into a new record marked deleted, with the page and offset
-// it lies at, and hands it to `take` with the carved row.
+// it lies at, and hands it to `take`.
 template <class Record, class Take>
 bool ReadCarvedRows(CDbSqlite& db, const TableMap<Record>& map, NoticeSink* notices, Take&& take) {
     std::vector<bool> keys;
     for (const ColumnMap<Record>& column : map.columns) keys.push_back(column.use == ColumnUse::kKey);
     return CarveMappedRows(db, map.table, ColumnNames(map), keys, notices,
-                           [&](const StoredValue* values, const CarvedRow& row) {
+                           [&](const StoredValue* values, uint32_t page, uint64_t offset) {
                                auto record = std::make_unique<Record>();
                                record->deleted = 1;
+                               record->carvedPage = page;
+                               record->carvedOffset = offset;
                                for (size_t i = 0; i < map.columns.size(); ++i) map.columns[i].read(*record, values[i]);
-                               take(std::move(record), row);
+                               take(std::move(record));
                            });
 }

@@ -82,8 +82,12 @@ TEST_F(AnalyseExportCommand, MessagesAsPartnersFollowedByTheirItems) {
             if (item["deleted"].asBool()) {
                 EXPECT_FALSE(live) << "a deleted message after a live one";
                 ++deletedSeen;
+                // A carved message says where its bytes lie.
+                EXPECT_GE(item["page"].asUInt(), 2u);
+                EXPECT_GT(item["offset"].asUInt64(), 0u);
             } else {
                 live = true;
+                EXPECT_FALSE(item.isMember("page"));
             }
             for (const char* field : {"RowId", "Guid", "Text", "HandleId", "Account", "IsSent", "Partner"})
                 EXPECT_TRUE(item["fields"].isMember(field)) << field;

@@ -7,7 +7,6 @@
 #include <string>
 #include <utility>
 
-#include "carver/carved_row.h"
 #include "extract/system/address_book_db.h"
 
 namespace {
@@ -66,13 +65,11 @@ const TableMap<DBITEM_AdrBFriend>& SearchContentMap() {
 
 void CAddressBookDB::CarvePersonRows() {
     std::set<std::wstring> carvedRecords;
-    ReadCarvedRows(*this, PersonMap(), notices_, [&](std::unique_ptr<DBITEM_AdrBFriend> person, const CarvedRow& row) {
+    ReadCarvedRows(*this, PersonMap(), notices_, [&](std::unique_ptr<DBITEM_AdrBFriend> person) {
         CompleteDisplayName(*person);
         // The carver reads live cells too, and may meet a freed copy twice.
         if (AlreadyListed(carvedRecords, *person)) return;
         carvedRecords.insert(RecordKey(*person));
-        person->carvedPage = row.page;
-        person->carvedOffset = row.offset;
         if (!person->First.empty() || !person->Last.empty())
             CarvedByName.emplace(CarvedNameKey(*person), person.get());
         PersonsByRowId.emplace(person->RowId, person.get());  // a live person keeps its entry
@@ -81,12 +78,10 @@ void CAddressBookDB::CarvePersonRows() {
 }
 
 void CAddressBookDB::CarveSearchRows() {
-    ReadCarvedRows(*this, SearchContentMap(), notices_, [&](std::unique_ptr<DBITEM_AdrBFriend> person, const CarvedRow& row) {
+    ReadCarvedRows(*this, SearchContentMap(), notices_, [&](std::unique_ptr<DBITEM_AdrBFriend> person) {
         const std::wstring firstWord = FirstWord(WithoutNoBreakSpaces(person->PrimaryPhone));
         if (firstWord.size() >= kShortestPhoneWord) person->PrimaryPhone = firstWord;
         CompleteDisplayName(*person);
-        person->carvedPage = row.page;
-        person->carvedOffset = row.offset;
         PendingDeleted.push_back(std::move(person));
     });
 }

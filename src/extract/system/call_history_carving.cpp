@@ -2,13 +2,10 @@
 // records of the call table as the store defines it, read by column name.
 #include <utility>
 
-#include "carver/carved_row.h"
 #include "extract/system/call_history_db.h"
 
 void CCallHistoryDB::CarveCalls() {
-    ReadCarvedRows(*this, CallRecordMap(), notices_, [this](std::unique_ptr<DBITEM_CallHistory> call, const CarvedRow& row) {
-        call->carvedPage = row.page;
-        call->carvedOffset = row.offset;
+    ReadCarvedRows(*this, CallRecordMap(), notices_, [this](std::unique_ptr<DBITEM_CallHistory> call) {
         PendingDeleted.push_back(std::move(call));
     });
 }

@@ -4,17 +4,14 @@
 // message already listed.
 #include <utility>
 
-#include "carver/carved_row.h"
 #include "extract/system/message_db.h"
 
 void CMessageDB::CarveMessages() {
     // The carver finds every live row as well: in a large store nearly all of
     // its rows repeat a live message, so each is checked against the live
     // messages at once and only the rest waits for placing.
-    ReadCarvedRows(*this, MessageMap(), notices_, [this](std::unique_ptr<DBITEM_Message> message, const CarvedRow& row) {
+    ReadCarvedRows(*this, MessageMap(), notices_, [this](std::unique_ptr<DBITEM_Message> message) {
         if (AlreadyPlaced(*message)) return;
-        message->carvedPage = row.page;
-        message->carvedOffset = row.offset;
         PendingDeleted.push_back(std::move(message));
     });
 }
