@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "categories/category_registry.h"
 #include "bench_data.h"
 #include "export/export_run.h"
 #include "export/printing_export_ui.h"
@@ -67,9 +68,12 @@ void ExportMessages(benchmark::State& state, const std::string& storePath) {
     PrintingExportUi ui(ignored, out);
     ExportSource source;
     source.category = kCategoryMessages;
+    source.kind = Category(source.category).exportKind;
     source.deviceName = "Bench";
     source.appFolder = platform::FolderOf(TARVENIX_BINARY);
-    source.operation = [&store](ExportContext& context) { store.ExportMessages(context.table, context.selected); };
+    source.operation = [](ExportContext& context) {
+        Category(kCategoryMessages).extraction->exportRows(context.table, context.selected);
+    };
     for (auto _ : state) {
         ExportProgress progress(nullptr);
         benchmark::DoNotOptimize(RunExport(source, entries, out, progress, ui));

@@ -4,7 +4,7 @@
 
 #include "analysis/category_dispatcher.h"
 #include "backup/manifest_index.h"
-#include "model/category_id.h"
+#include "categories/category_registry.h"
 #include "runtime/usage_event.h"
 
 namespace {
@@ -45,9 +45,10 @@ AnalysisOutcome AnalyseCategory(CFileListDB& manifest, int category, const Analy
                                 AnalysisEvents& events) {
     AnalysisOutcome outcome;
     outcome.manifestOpened = true;
-    if (IsChatAccountCategory(category))
+    const CategoryDescriptor& descriptor = Category(category);
+    if (descriptor.chatAccounts)
         AnalyseAccounts(manifest, category, options, outcome);
-    else if (category >= kCategoryCallHistory && category < kCategoryCount)
+    else if (descriptor.id >= 0)
         AnalyseRecords(manifest, category, events, outcome);
     manifest.Close();
     return outcome;

@@ -9,17 +9,10 @@
 #include <vector>
 
 #include "analysis/account_store.h"
-#include "analysis/category_result.h"
+#include "categories/category_result.h"
 #include "model/analysis_notice.h"
 
 class CFileListDB;
-
-// What an analysis reports while it runs, on the thread that runs it.
-class AnalysisEvents : public NoticeSink {
-public:
-    virtual void Progress(int percent) { static_cast<void>(percent); }
-    void Notice(const AnalysisNotice& notice) override { static_cast<void>(notice); }
-};
 
 // The page an analysis ends on.
 enum ResultPage : int {

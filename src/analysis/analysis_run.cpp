@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "backup/manifest_index.h"
-#include "model/category_id.h"
+#include "categories/category_registry.h"
 #include "platform/path_util.h"
 #include "runtime/usage_event.h"
 
@@ -35,7 +35,7 @@ int AnalysisRun::Start(const std::string& backupFolder, int category, int viewOp
 
     bool keepAccounts = false;
     if (!backupFolder_.empty() && platform::EqualsIgnoreCase(backupFolder_, backupFolder) && accounts_) {
-        if (IsChatAccountCategory(category) &&
+        if (::Category(category).chatAccounts &&
             ShowsCachedAccounts(*accounts_, category, static_cast<int64_t>(std::time(nullptr)))) {
             const bool choose = accounts_->accounts.size() > 1;
             if (choose) view_.AccountsToChoose(category, accounts_->accounts);

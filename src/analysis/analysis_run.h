@@ -12,7 +12,7 @@
 #include "analysis/account_store.h"
 #include "analysis/analyse_category.h"
 #include "analysis/analysis_view.h"
-#include "analysis/category_result.h"
+#include "categories/category_result.h"
 
 class CFileListDB;
 

@@ -26,20 +26,3 @@ public:
     // by the run until its next Start.
     virtual void AnalysisFinished(int category, int page, const ItemList* records) = 0;
 };
-
-// Panels of the data view: categories 3, 7, 11, 12 and 13 have their own,
-// those above 13 share one, all others use the default panel.
-enum ViewPanel : int {
-    kPanelDefault = 0,
-    kPanelCallHistory,
-    kPanelSafari,
-    kPanelVoiceMemos,
-    kPanelPhotos,
-    kPanelVideos,
-    kPanelAttachments,
-};
-ViewPanel PanelOfCategory(int category);
-// The search box is shown for the categories below photos; the WeChat
-// attachment selector only for WeChat attachments.
-bool ShowsSearchArea(int category);
-bool ShowsWxAttachSelector(int category);

@@ -2,12 +2,12 @@
 // extractors that read them into `result`; progress goes to `events`.
 #pragma once
 
-#include "analysis/category_result.h"
+#include "categories/category_result.h"
 
 class AnalysisEvents;
 class CFileListDB;
 
-// 0 when the category cannot be read at all (the contacts lookup of
-// categories 3 to 5 failed); 1 otherwise, even when a file is missing (its
-// slot then stays empty and the category shows nothing found).
+// 0 when the category cannot be read at all (the lookup of its stores
+// failed); 1 otherwise, even when a file is missing (its records then stay
+// null and the category shows nothing found).
 int RunCategoryDispatcher(CategoryResult& result, int category, CFileListDB& manifest, AnalysisEvents& events);

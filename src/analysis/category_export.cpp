@@ -1,27 +1,14 @@
 #include "analysis/category_export.h"
 
 #include "backup/info_plist_facts.h"
-#include "extract/system/address_book_db.h"
-#include "extract/system/call_history_db.h"
-#include "extract/system/message_db.h"
-#include "model/category_id.h"
+#include "categories/category_registry.h"
 #include "platform/path_util.h"
 
 ExportOperation CategoryExportOperation(CategoryResult& result) {
-    return [&result](ExportContext& context) {
-        switch (result.category) {
-            case kCategoryCallHistory:
-                if (result.calls) result.calls->ExportCalls(context.table, context.selected);
-                break;
-            case kCategoryContacts:
-                if (result.contacts) result.contacts->ExportContacts(context.table, context.selected);
-                break;
-            case kCategoryMessages:
-                if (result.messages) result.messages->ExportMessages(context.table, context.selected);
-                break;
-            default:
-                break;
-        }
+    const CategoryExtraction* extraction = Category(result.category).extraction;
+    if (!extraction || !extraction->exportRows) return ExportOperation();
+    return [&result, extraction](ExportContext& context) {
+        if (result.Records()) extraction->exportRows(context.table, context.selected);
     };
 }
 
@@ -35,6 +22,7 @@ ExportSource CategoryExportSource(int category, CategoryResult* result, const st
                                   const std::string& deviceName, const std::string& appFolder) {
     ExportSource source;
     source.category = category;
+    source.kind = Category(category).exportKind;
     source.backupFolder = backupFolder;
     source.deviceName = deviceName.empty() ? BackupDeviceName(backupFolder) : deviceName;
     source.appFolder = appFolder;

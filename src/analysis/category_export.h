@@ -3,7 +3,7 @@
 #pragma once
 
 #include "analysis/analysis_run.h"
-#include "analysis/category_result.h"
+#include "categories/category_result.h"
 #include "export/export_run.h"
 
 // The export operation of `result`'s category; the result must stay alive

@@ -20,10 +20,6 @@
 #include "export/export_progress.h"
 #include "export/unique_file_names.h"
 
-// QQ and WeChat chat records export as the chat set; WeChat contacts (1)
-// is a table category like the others.
-inline bool IsChatExportCategory(int category) { return category == 0 || category == 2; }
-
 struct ChatExportTarget {
     int category = 0;           // 0 (QQ) or 2 (WeChat): picks the CSV header
     ExportLayout layout;

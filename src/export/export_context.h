@@ -10,6 +10,7 @@
 #include "export/category_export_texts.h"
 #include "export/chat_export_model.h"
 #include "export/export_file_copies.h"
+#include "export/export_kind.h"
 #include "export/export_layout.h"
 #include "export/export_progress.h"
 #include "export/table_export_writer.h"
@@ -17,7 +18,7 @@
 #include "model/base_item.h"
 
 struct ExportContext {
-    ExportContext(int categoryId, const ExportLayout& folders, const CategoryExportTexts& categoryTexts,
+    ExportContext(int categoryId, ExportKind kind, const ExportLayout& folders, const CategoryExportTexts& categoryTexts,
                   const std::string& deviceFolder, std::vector<BaseItem*> selectedEntries,
                   const std::string& applicationFolder, ExportProgress& exportProgress);
     ExportContext(const ExportContext&) = delete;

@@ -16,10 +16,6 @@ namespace {
 
 constexpr int kUsageEventExportEnd = 15;
 
-bool IsTableCategory(int category) {
-    return category == kCategoryWxContacts || (category >= kCategoryCallHistory && category <= kCategoryVoiceMemos);
-}
-
 // Whether `folder` is `outer` or lies below it, links and ".." resolved.
 bool IsInsideFolder(const std::string& folder, const std::string& outer) {
     std::error_code error;
@@ -81,13 +77,13 @@ std::string RunExport(const ExportSource& source, const std::vector<BaseItem*>& 
         MakeExportLayout(rootFolder, deviceFolder, day.empty() ? ExportDayText(std::time(nullptr)) : day, texts);
     if (!MakeExportFolder(layout.categoryFolder)) return std::string();
 
-    ExportContext context(source.category, layout, texts, deviceFolder, selected, appFolder, progress);
+    ExportContext context(source.category, source.kind, layout, texts, deviceFolder, selected, appFolder, progress);
     progress.Set(2);
     if (source.operation) source.operation(context);
 
-    if (IsTableCategory(source.category)) {
+    if (source.kind == ExportKind::kTable) {
         context.table.Finish();
-    } else if (IsChatExportCategory(source.category)) {
+    } else if (source.kind == ExportKind::kChatPages) {
         const ChatExportTarget target{source.category, layout, texts, appFolder};
         WriteChatExport(context.chat, target, context.names, context.copies, progress);
     }

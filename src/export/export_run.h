@@ -13,17 +13,19 @@
 #include <vector>
 
 #include "export/export_context.h"
+#include "export/export_kind.h"
 #include "export/export_progress.h"
 #include "export/export_ui.h"
 #include "model/base_item.h"
 
-// Table categories (1, 3 to 11) write through context.table; the chat
-// categories (0, 2) fill context.chat; photos, videos and attachments (12 to
-// 17) copy through context.copies into context.layout.categoryFolder.
+// Table exports write through context.table; chat exports fill
+// context.chat; file exports copy through context.copies into
+// context.layout.categoryFolder.
 using ExportOperation = std::function<void(ExportContext& context)>;
 
 struct ExportSource {
     int category = 0;
+    ExportKind kind = ExportKind::kNone;  // which writers run
     std::string deviceName;     // the device name known for the backup (UTF-8); may be empty
     std::string backupFolder;   // names the device level when the device name is unknown
     std::string appFolder;      // holds skin/html; empty: the program's own folder

@@ -1,6 +1,7 @@
 // What an analysis tells the user beside its records: a store whose layout
-// it does not recognise, a store it could only partly read. The command line
-// prints notices as JSON lines; the run log keeps them.
+// it does not recognise, a store it could only partly read, and how far it
+// has come. The command line prints notices as JSON lines; the run log keeps
+// them.
 #pragma once
 
 #include <string>
@@ -18,4 +19,11 @@ class NoticeSink {
 public:
     virtual ~NoticeSink() = default;
     virtual void Notice(const AnalysisNotice& notice) = 0;
+};
+
+// What an analysis reports while it runs, on the thread that runs it.
+class AnalysisEvents : public NoticeSink {
+public:
+    virtual void Progress(int percent) { static_cast<void>(percent); }
+    void Notice(const AnalysisNotice& notice) override { static_cast<void>(notice); }
 };

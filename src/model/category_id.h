@@ -30,5 +30,3 @@ const char* CategoryMainKey(int category);
 const char* CategoryAppKey(int category);
 // Key of the category's export file names and headings.
 const char* CategoryExportKey(int category);
-// Categories 0 to 2 go through account discovery.
-inline bool IsChatAccountCategory(int category) { return category >= 0 && category <= 2; }

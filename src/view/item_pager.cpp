@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-#include "model/category_id.h"
-
-int ItemPageSize(int category) {
-    return category == kCategoryPhotos || category == kCategoryVideos ? 30 : 60;
-}
-
 void ItemPager::Reset(size_t count, int pageSize) {
     count_ = count;
     pageSize_ = pageSize > 0 ? static_cast<size_t>(pageSize) : 1;

@@ -1,12 +1,9 @@
-// The pager of the item list: pages of 30 photos or videos and 60 of
-// anything else, the moves of the pager's buttons and what its bar shows.
+// The pager of the item list: pages of the category's size, the moves of
+// the pager's buttons and what its bar shows.
 #pragma once
 
 #include <cstddef>
 #include <string>
-
-// Rows per page of the item list of `category`.
-int ItemPageSize(int category);
 
 struct PagerBar {
     std::wstring totalText;     // "2/5页", or the page word alone without items

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "categories/category_registry.h"
 #include "extract/system/address_book_person.h"
 #include "extract/system/call_history_record.h"
 #include "extract/system/message_records.h"
@@ -18,12 +19,7 @@ bool Contains(const std::wstring& text, const std::wstring& needle) {
 }
 bool Contains(const std::wstring* text, const std::wstring& needle) { return text && Contains(*text, needle); }
 
-// Conversations of the chat-like categories: listed only with items, and
-// searched through their items' texts as well as their name.
-bool IsConversationCategory(int category) {
-    return category == kCategoryQqChat || category == kCategoryWxChat || category == kCategoryMessages ||
-           category == kCategoryWhatsApp;
-}
+bool IsConversationCategory(int category) { return Category(category).conversations; }
 
 int ItemCount(const BaseItem& record) {
     const auto* partner = dynamic_cast<const FriendItem*>(&record);
@@ -89,12 +85,12 @@ void SortRows(std::vector<BaseItem*>& rows, int sortCode) {
 bool PassesCategoryFilter(int category, const BaseItem& record, int filterCode) {
     if (filterCode == kFilterAll) return true;
     const auto* partner = dynamic_cast<const FriendItem*>(&record);
-    if (category == kCategorySafari) {
+    if (Category(category).rows == RowLayout::kBrowser) {
         if (filterCode == kFilterSafariHistory) return partner && partner->kind == kSafariHistoryRow;
         if (filterCode == kFilterSafariBookmarks) return partner && partner->kind == kSafariBookmarkRow;
         return true;
     }
-    if (IsChatAccountCategory(category) && filterCode >= kFilterFriends && filterCode <= kFilterUnknown)
+    if (Category(category).chatAccounts && filterCode >= kFilterFriends && filterCode <= kFilterUnknown)
         return partner && partner->kind == filterCode;
     return true;
 }

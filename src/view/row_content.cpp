@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "categories/category_registry.h"
 #include "export/html_text.h"
 #include "extract/system/address_book_person.h"
 #include "extract/system/call_history_record.h"
 #include "extract/system/message_records.h"
 #include "extract/system/record_time_text.h"
-#include "model/category_id.h"
 #include "platform/text_codec.h"
 #include "config/language_text.h"
 #include "view/partner_list_filter.h"
@@ -148,7 +148,8 @@ RowContent PartnerRowContent(int category, const BaseItem& record) {
         partner && !partner->items.empty()
             ? CountText(static_cast<int>(partner->items.size()), partner->deletedCount)
             : std::wstring();
-    if (category == kCategoryMessages) {
+    const RowLayout layout = Category(category).rows;
+    if (layout == RowLayout::kTextMessages) {
         row.layout = "Item_Sms_L.xml";
         row.texts = {{"IText_id_sms", name},
                      {"IText_lastmsg_sms", partner ? LastItemText(*partner) : TextOf(record.subtitle)},
@@ -162,18 +163,18 @@ RowContent PartnerRowContent(int category, const BaseItem& record) {
         row.texts = {{"IText_id_addr", name},
                      {"IText_lastmsg_addr", person->Phones.empty() ? person->Email : person->Phones.front()},
                      {"IText_time_addr", RecordDateTimeText(person->time)}};
-    } else if (category == kCategorySafari) {
+    } else if (layout == RowLayout::kBrowser) {
         row.layout = "Item_safari.xml";
         row.url = TextOf(record.subtitle);
         row.texts = {{"IText_id_safari", name}, {"IText_lastmsg_safari", row.url}, {"IText_time", time},
                      {"openurl", LanguageText(L"OpenUrl")}, {"copyurl", LanguageText(L"CopyUrl")}};
-    } else if (category == kCategoryCalendar || category == kCategoryNotes || category == kCategoryReminders) {
+    } else if (layout == RowLayout::kEntries) {
         row.layout = "Item_Memo_L.xml";
         row.texts = {{"IText_id", name}, {"IText_lastmsg_memo", TextOf(record.subtitle)}, {"IText_time_l_memo", time}};
     } else {
         row.layout = "item_friend.xml";
         // File categories keep paths in their items: no last text to show.
-        const bool files = category >= kCategoryPhotos;
+        const bool files = layout == RowLayout::kPhotos || layout == RowLayout::kAttachments;
         row.texts = {{"IText_id", name},
                      {"IText_lastmsg", files ? std::wstring() : partner ? LastItemText(*partner) : TextOf(record.subtitle)},
                      {"IText_time", time},
@@ -184,6 +185,7 @@ RowContent PartnerRowContent(int category, const BaseItem& record) {
 
 RowContent ItemRowContent(int category, const BaseItem& item) {
     RowContent row;
+    const RowLayout layout = Category(category).rows;
     if (const auto* person = dynamic_cast<const DBITEM_AdrBFriend*>(&item)) {
         row = ContactCard(*person);
     } else if (const auto* message = dynamic_cast<const DBITEM_Message*>(&item)) {
@@ -192,15 +194,15 @@ RowContent ItemRowContent(int category, const BaseItem& item) {
         row.texts = {{"IText_time_r_sms", RecordDateTimeText(message->time)},
                      {"labUserName_sms", SenderName(*message)},
                      {"rhEdit_msg_sms", RichText(message->Text)}};
-    } else if (category == kCategoryPhotos || category == kCategoryVideos) {
+    } else if (layout == RowLayout::kPhotos) {
         row.layout = "Item_Photo.xml";
         AddFileRow(row, item, "IText_id_photo", "IText_time_photo");
-    } else if (category >= kCategoryNotesAttachments && category <= kCategoryWhatsAppAttachments) {
+    } else if (layout == RowLayout::kAttachments) {
         row.layout = "Item_Attachment.xml";
         AddFileRow(row, item, "IText_id", "IText_time");
         // The file name is the link that opens the file.
         row.texts.front().second = FileLink(TextOf(item.title));
-    } else if (category == kCategoryNotes || category == kCategoryCalendar || category == kCategoryReminders) {
+    } else if (layout == RowLayout::kEntries) {
         row.layout = "Item_Memo.xml";
         row.texts = {{"IText_time_r_memo", RecordDateTimeText(item.time)},
                      {"rhEdit_msg_memo", RichText(TextOf(item.subtitle))}};

@@ -193,8 +193,8 @@ TEST_F(AnalysisRunTest, MissingStoresEndOnTheirPages) {
     ASSERT_EQ(run.Start(root.Sub("no-sms"), kCategoryMessages, 0), 1);
     run.Wait();
     EXPECT_EQ(view.pages, std::vector<int>{kPageNothingFound});
-    ASSERT_NE(run.Result()->contacts, nullptr);
-    EXPECT_FALSE(run.Result()->contacts->Results().empty());
+    ASSERT_NE(run.Result()->stores, nullptr);  // the contacts, read to name partners
+    EXPECT_EQ(run.Result()->Records(), nullptr);
 
     view.pages.clear();
     ASSERT_EQ(run.Start(root.Sub("plain"), kCategoryMessages, 0), 1);
@@ -239,32 +239,6 @@ TEST(AccountCache, AKindAnalysedWithinTheHourIsShownAgain) {
         store.wechatAnalysedAt = each.wechat;
         EXPECT_EQ(ShowsCachedAccounts(store, each.category, each.now), each.cached)
             << each.category << " at " << each.now;
-    }
-}
-
-TEST(ViewPanels, OwnPanelsSharedPanelAndDefault) {
-    const std::pair<int, ViewPanel> cases[] = {
-        {kCategoryQqChat, kPanelDefault},        {kCategoryCallHistory, kPanelCallHistory},
-        {kCategoryMessages, kPanelDefault},      {kCategorySafari, kPanelSafari},
-        {kCategoryWhatsApp, kPanelDefault},      {kCategoryVoiceMemos, kPanelVoiceMemos},
-        {kCategoryPhotos, kPanelPhotos},         {kCategoryVideos, kPanelVideos},
-        {kCategoryNotesAttachments, kPanelAttachments}, {kCategoryWhatsAppAttachments, kPanelAttachments},
-    };
-    for (const auto& [category, panel] : cases) EXPECT_EQ(PanelOfCategory(category), panel) << category;
-}
-
-TEST(ViewPanels, TheSearchAreaAndAttachmentSelectorFollowTheCategory) {
-    const struct {
-        int category;
-        bool search, attachSelector;
-    } cases[] = {
-        {kCategoryQqChat, true, false},  {kCategoryMessages, true, false},
-        {kCategoryVoiceMemos, true, false}, {kCategoryPhotos, false, false},
-        {kCategoryWxAttachments, false, true}, {kCategoryWhatsAppAttachments, false, false},
-    };
-    for (const auto& each : cases) {
-        EXPECT_EQ(ShowsSearchArea(each.category), each.search) << each.category;
-        EXPECT_EQ(ShowsWxAttachSelector(each.category), each.attachSelector) << each.category;
     }
 }
 

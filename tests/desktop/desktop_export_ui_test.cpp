@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "categories/category_registry.h"
 #include "desktop/support/window_driver.h"
 #include "export/export_fixture.h"
 #include "export/export_run.h"
@@ -99,6 +100,7 @@ protected:
     ExportSource CallHistory() {
         ExportSource source;
         source.category = kCategoryCallHistory;
+        source.kind = Category(source.category).exportKind;
         source.deviceName = "Phone";
         source.appFolder = BuiltAppFolder();
         source.operation = [this](ExportContext& context) {

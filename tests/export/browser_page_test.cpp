@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "categories/category_registry.h"
 #include "export/export_run.h"
 #include "export_fixture.h"
 #include "model/category_id.h"
@@ -108,6 +109,7 @@ protected:
 TEST_F(BrowserPage, TableRowsShowDeletedOnesColouredAndRunNoRecordText) {
     ExportSource source;
     source.category = kCategoryMessages;
+    source.kind = Category(source.category).exportKind;
     source.deviceName = "Phone";
     source.appFolder = BuiltAppFolder();
     source.operation = [](ExportContext& context) {
@@ -161,6 +163,7 @@ TEST_F(BrowserPage, NavigationStripesAndSelectsAndChatPagesShowScriptAsText) {
     }
     ExportSource source;
     source.category = kCategoryQqChat;
+    source.kind = Category(source.category).exportKind;
     source.deviceName = "Phone";
     source.appFolder = BuiltAppFolder();
     source.operation = [&account](ExportContext& context) { context.chat = account; };

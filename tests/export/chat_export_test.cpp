@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "categories/category_registry.h"
 #include "export/export_run.h"
 #include "export/export_line_text.h"
 #include "export/web_assets.h"
@@ -108,6 +109,7 @@ protected:
     std::string Export(const ChatExportAccount& account, const std::string& appFolder) {
         ExportSource source;
         source.category = kCategoryWxChat;
+        source.kind = Category(source.category).exportKind;
         source.deviceName = "Phone";
         source.appFolder = appFolder;
         source.operation = [&account](ExportContext& context) { context.chat = account; };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "categories/category_registry.h"
 #include "export/export_run.h"
 #include "export/safe_file_name.h"
 #include "export/unique_file_names.h"
@@ -78,6 +79,7 @@ TEST_F(HostileDeviceNames, NeverPlaceAFileOutsideTheExportFolder) {
     for (const std::string& name : hostile) {
         ExportSource source;
         source.category = kCategoryNotes;
+        source.kind = Category(source.category).exportKind;
         source.deviceName = name;
         source.backupFolder = "/backups/" + name;  // an empty name falls back to the backup's
         source.appFolder = BuiltAppFolder();
@@ -109,6 +111,7 @@ TEST_F(HostileDeviceNames, NeverPlaceAFileOutsideTheExportFolder) {
 TEST_F(HostileDeviceNames, WithoutADeviceNameTheBackupFolderNamesTheLevel) {
     ExportSource source;
     source.category = kCategoryNotes;
+    source.kind = Category(source.category).exportKind;
     source.backupFolder = "/backups/00008030-001A";
     source.appFolder = BuiltAppFolder();
     BaseItem entry;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "categories/category_registry.h"
 #include "export/export_run.h"
 #include "export/printing_export_ui.h"
 #include "export_fixture.h"
@@ -30,6 +31,7 @@ protected:
     ExportSource CallHistory() {
         ExportSource source;
         source.category = kCategoryCallHistory;
+        source.kind = Category(source.category).exportKind;
         source.deviceName = "Phone";
         source.appFolder = BuiltAppFolder();
         source.operation = [this](ExportContext& context) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "categories/category_registry.h"
 #include "export/export_run.h"
 #include "export/export_writer.h"
 #include "export_fixture.h"
@@ -52,6 +53,7 @@ protected:
     std::string Export(const std::vector<Line>& lines, int selected) {
         ExportSource source;
         source.category = kCategoryContacts;
+        source.kind = Category(source.category).exportKind;
         source.deviceName = "Ann's iPhone";
         source.appFolder = BuiltAppFolder();
         source.operation = [&](ExportContext& context) {
@@ -207,6 +209,7 @@ TEST_F(TableExport, FieldsAreWrittenByTheirKind) {
         static constexpr ExportTable kTable = MakeExportTable(L"ExportHeadMessage", kColumns);
         ExportSource source;
         source.category = kCategoryContacts;
+        source.kind = Category(source.category).exportKind;
         source.deviceName = "Ann's iPhone";
         source.appFolder = BuiltAppFolder();
         source.operation = [&c](ExportContext& context) {
@@ -271,6 +274,7 @@ TEST_F(TableExport, AnExportThatStopsHalfwayLeavesTheEarlierFilesWhole) {
 
     ExportSource source;
     source.category = kCategoryContacts;
+    source.kind = Category(source.category).exportKind;
     source.deviceName = "Ann's iPhone";
     source.appFolder = BuiltAppFolder();
     source.operation = [](ExportContext& context) {

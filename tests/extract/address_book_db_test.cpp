@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "categories/category_registry.h"
 #include "address_book_fixture.h"
 #include "extract/system/address_book_db.h"
 #include "extract/system/apple_time.h"
@@ -257,7 +258,7 @@ TEST_F(AddressBookDB, ExportLines) {
     ASSERT_TRUE(std::find(selected.begin(), selected.end(), nullptr) == selected.end());
 
     RecordingExportWriter writer;
-    contacts.ExportContacts(writer, selected);
+    Category(kCategoryContacts).extraction->exportRows(writer, selected);
     EXPECT_EQ(writer.begun, 3);
     EXPECT_EQ(writer.header,
               L"姓名,手机,电话2,电话3,电话4,电话5,电话6,邮箱,其他邮箱,即时通讯,网址,公司,部门,职位,生日,地址\r\n");

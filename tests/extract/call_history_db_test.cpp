@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "categories/category_registry.h"
 #include "address_book_fixture.h"
 #include "call_store_fixture.h"
 #include "extract/system/address_book_db.h"
@@ -181,7 +182,7 @@ TEST_F(CallHistoryDB, DatesCountFromTwoThousandAndOne) {
         }
     }
     RecordingExportWriter writer;
-    calls.ExportCalls(writer, selected);
+    Category(kCategoryCallHistory).extraction->exportRows(writer, selected);
     ASSERT_EQ(writer.rows.size(), selected.size());
     for (size_t i = 0; i < selected.size(); ++i) {
         const DBITEM_CallHistory& call = Call(selected[i]);
@@ -213,7 +214,7 @@ TEST_F(CallHistoryDB, ExportLines) {
     ASSERT_EQ(selected.size(), 3u);
 
     RecordingExportWriter writer;
-    calls.ExportCalls(writer, selected);
+    Category(kCategoryCallHistory).extraction->exportRows(writer, selected);
     EXPECT_EQ(writer.begun, 3);
     EXPECT_EQ(writer.header, L"姓名,号码,时间,类型,时长\r\n");
     const std::vector<std::wstring> expected = {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "categories/category_registry.h"
 #include "address_book_fixture.h"
 #include "app_database.h"
 #include "extract/system/address_book_db.h"
@@ -233,7 +234,7 @@ TEST_F(MessageDB, TimesCountFromTheStoresFixedEpoch) {
 
         std::vector<BaseItem*> selected = {const_cast<DBITEM_MsgFriend*>(conversation)};
         RecordingExportWriter writer;
-        messages.ExportMessages(writer, selected);
+        Category(kCategoryMessages).extraction->exportRows(writer, selected);
         for (const DateCase& date : dates) {
             SCOPED_TRACE(date.label);
             for (const char* kind : {"live ", "deleted "}) {
@@ -302,7 +303,7 @@ TEST_F(MessageDB, ExportLines) {
     ASSERT_EQ(Conversation(selected[0]).Name, L"+15550100");
 
     RecordingExportWriter writer;
-    messages.ExportMessages(writer, selected);
+    Category(kCategoryMessages).extraction->exportRows(writer, selected);
     EXPECT_EQ(writer.begun, 1);
     EXPECT_EQ(writer.header, L"联系人,时间,收发,内容\r\n");
     const std::vector<std::wstring> expected = {
@@ -319,7 +320,7 @@ TEST_F(MessageDB, ExportLines) {
     // A contact's name with a comma stays one column.
     dynamic_cast<DBITEM_MsgFriend&>(*selected[0]).Name = L"Doe, John";
     RecordingExportWriter named;
-    messages.ExportMessages(named, selected);
+    Category(kCategoryMessages).extraction->exportRows(named, selected);
     ASSERT_FALSE(named.Texts().empty());
     EXPECT_EQ(named.Texts()[0].rfind(L"\"Doe， John\",2016-11-05 00:55:20 ,", 0), 0u) << Utf8(named.Texts()[0]);
 }

@@ -42,9 +42,6 @@ TEST(CategoryId, EveryCategoryHasItsOwnKeysAndOthersHaveNone) {
         EXPECT_STREQ(CategoryAppKey(outside), "") << outside;
         EXPECT_STREQ(CategoryExportKey(outside), "") << outside;
     }
-    EXPECT_TRUE(IsChatAccountCategory(kCategoryWxChat));
-    EXPECT_FALSE(IsChatAccountCategory(kCategoryCallHistory));
-    EXPECT_FALSE(IsChatAccountCategory(-1));
 }
 
 }  // namespace

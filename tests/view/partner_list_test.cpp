@@ -8,7 +8,7 @@
 
 #include "conversation_records.h"
 #include "extract/system/address_book_person.h"
-#include "model/category_id.h"
+#include "categories/category_registry.h"
 #include "view/item_pager.h"
 #include "view/partner_list_filter.h"
 
@@ -138,7 +138,7 @@ TEST(ItemPager, PagesAndMovesStayWithinTheItems) {
     EXPECT_EQ(pager.EndRow(), 61u);
     EXPECT_FALSE(pager.ToNext());  // no empty page after the last
 
-    pager.Reset(30, ItemPageSize(kCategoryPhotos));
+    pager.Reset(30, Category(kCategoryPhotos).itemPageSize);
     EXPECT_EQ(pager.Pages(), 1u);
     EXPECT_FALSE(pager.ToNext());
 

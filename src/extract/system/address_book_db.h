@@ -16,8 +16,6 @@
 #include "extract/system/address_book_person.h"
 #include "model/base_item.h"
 
-class ExportWriter;
-
 // One row of ABMultiValue or ABMultiValueEntry: a value of one property of
 // one person (an entry names its value row by `uid`).
 struct MultiValueRow {
@@ -59,9 +57,6 @@ public:
 
     // Where notices about the store's layout go (may be null).
     void SetNotices(NoticeSink* notices) { notices_ = notices; }
-
-    // One header line and one 16-column line per selected person.
-    void ExportContacts(ExportWriter& writer, const std::vector<BaseItem*>& selected);
 
 private:
     void Clear();

@@ -1,6 +1,6 @@
 // The call history extractor: reads the phone's call list into one record
-// per call, adds calls carved from deleted rows, names the other party from
-// the call record or the contacts, and exports selected calls.
+// per call, adds calls carved from deleted rows, and names the other party from
+// the call record or the contacts.
 #pragma once
 
 #include <map>
@@ -15,8 +15,6 @@
 #include "model/base_item.h"
 
 class CAddressBookDB;
-class ExportWriter;
-struct CarvedRow;
 
 // The columns of the call table and the fields they fill.
 const TableMap<DBITEM_CallHistory>& CallRecordMap();
@@ -41,9 +39,6 @@ public:
     int carvedWidth() const { return CarvedWidth; }
     // Where notices about the store's layout go (may be null).
     void SetNotices(NoticeSink* notices) { notices_ = notices; }
-
-    // One header line and one line per selected call.
-    void ExportCalls(ExportWriter& writer, const std::vector<BaseItem*>& selected);
 
 private:
     void Clear();

@@ -1,7 +1,6 @@
 // The messages extractor: reads the text-message store (SMS and iMessage
 // share it) into one conversation per partner address, adds the messages of
-// deleted rows found by the carver, names partners through the contacts and
-// exports selected conversations.
+// deleted rows found by the carver, and names partners through the contacts.
 #pragma once
 
 #include <memory>
@@ -17,8 +16,6 @@
 #include "model/base_item.h"
 
 class CAddressBookDB;
-class ExportWriter;
-struct CarvedRow;
 
 // The columns of the message and handle tables and the fields they fill.
 const TableMap<DBITEM_Message>& MessageMap();
@@ -46,9 +43,6 @@ public:
     int carvedWidth() const { return CarvedWidth; }
     // Where notices about the store's layout go (may be null).
     void SetNotices(NoticeSink* notices) { notices_ = notices; }
-
-    // One header line, then one line per message of each selected conversation.
-    void ExportMessages(ExportWriter& writer, const std::vector<BaseItem*>& selected);
 
 private:
     void Clear();

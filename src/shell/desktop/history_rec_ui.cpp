@@ -14,6 +14,7 @@
 
 #include "analysis/account_store.h"
 #include "analysis/category_export.h"
+#include "categories/category_registry.h"
 #include "export/export_run.h"
 #include "extract/system/address_book_person.h"
 #include "extract/system/message_records.h"
@@ -63,13 +64,6 @@ const struct {
     {L"NameAsce", kSortNameAsc, false},    {L"TimeDesc", kSortTimeDesc, false},
     {L"TimeAsce", kSortTimeAsc, false},
 };
-
-bool HasLongSortList(int category) { return category == kCategoryQqChat || category == kCategoryWxChat; }
-
-bool HasLetterIndex(int category) { return category == kCategoryContacts || category == kCategoryWxContacts; }
-
-// Categories whose export takes the ticked items rather than the partners.
-bool TicksItems(int category) { return category >= kCategoryPhotos; }
 
 // "%d" fields of a language text, filled in order.
 std::wstring WithNumbers(std::wstring text, std::initializer_list<long long> numbers) {
@@ -139,9 +133,9 @@ void CHistoryRecUI::ShowRecords(int category, const ItemList& records) {
     partnerFilter_ = ListFilter();
     itemFilter_ = ListFilter();
     kindIndex_ = 0;
-    items_->SetGrid(category == kCategoryPhotos || category == kCategoryVideos);
-    controls_.SetVisible("pyindex", HasLetterIndex(category));
-    controls_.SetVisible("friendfilter", IsChatAccountCategory(category));
+    items_->SetGrid(Category(category).rows == RowLayout::kPhotos);
+    controls_.SetVisible("pyindex", Category(category).letterIndex);
+    controls_.SetVisible("friendfilter", Category(category).chatAccounts);
     controls_.SetChecked("opt_all", true);
     ApplyControlTexts();
     if (auto* search = controls_.FindAs<QLineEdit>("edit_search")) {
@@ -155,7 +149,7 @@ void CHistoryRecUI::Clear() {
     partners_->Clear();
     items_->Clear();
     itemRows_.clear();
-    pager_.Reset(0, ItemPageSize(category_));
+    pager_.Reset(0, Category(category_).itemPageSize);
     UpdatePagerBar();
     UpdateSelectionCounter();
 }
@@ -214,7 +208,7 @@ void CHistoryRecUI::RefillSortSelector() {
     if (!selector) return;
     const QSignalBlocker quiet(selector);
     selector->clear();
-    const bool longList = HasLongSortList(category_);
+    const bool longList = Category(category_).longSortList;
     for (const auto& entry : kSortEntries) {
         if (entry.longListOnly && !longList) continue;
         selector->addItem(QString::fromStdWString(LanguageText(entry.key)), entry.sortCode);
@@ -234,7 +228,7 @@ void CHistoryRecUI::FillPartners(int filterCode, int showMode, int sortCode) {
     letterCounts_ = listed.letterCounts;
     items_->Clear();
     itemRows_.clear();
-    pager_.Reset(0, ItemPageSize(category_));
+    pager_.Reset(0, Category(category_).itemPageSize);
     UpdatePagerBar();
     // Setting the rows selects the first, which fills the item list.
     partners_->SetRows(category_, std::move(listed.rows));
@@ -249,18 +243,19 @@ void CHistoryRecUI::ShowItemsOf(int partnerRow) {
         const bool kindList = kindIndex_ > 0 && kindIndex_ < FriendItem::kFilterLists &&
                               !partner->lists[kindIndex_].empty();
         itemRows_ = ListItemRows(category_, *partner, itemFilter_, kindList ? &partner->lists[kindIndex_] : nullptr);
-    } else if (record && category_ != kCategoryCallHistory) {
-        // Records without items (a contact, a note) show themselves as a card.
+    } else if (record && Category(category_).rows != RowLayout::kCalls) {
+        // Records without items (a contact, a note) show themselves as a card;
+        // a call's row says all there is.
         itemRows_.push_back(record);
     }
-    pager_.Reset(itemRows_.size(), ItemPageSize(category_));
+    pager_.Reset(itemRows_.size(), Category(category_).itemPageSize);
     FillItemPage();
 }
 
 void CHistoryRecUI::FillItemPage() {
     const auto first = itemRows_.begin() + static_cast<std::ptrdiff_t>(pager_.FirstRow());
     const auto end = itemRows_.begin() + static_cast<std::ptrdiff_t>(pager_.EndRow());
-    items_->SetRowChecksVisible(TicksItems(category_));
+    items_->SetRowChecksVisible(Category(category_).ticksItems);
     items_->SetRows(category_, std::vector<BaseItem*>(first, end));
     UpdatePagerBar();
 }
@@ -468,7 +463,7 @@ void CHistoryRecUI::BackFromResults() {
     partners_->Clear();
     items_->Clear();
     const int category = category_ >= 0 ? category_ : run_.Category();
-    const bool chooser = (IsChatAccountCategory(category) || category == kCategoryWxAttachments) &&
+    const bool chooser = (Category(category).chatAccounts || Category(category).wxAttachSelector) &&
                          run_.Accounts() && run_.Accounts()->accounts.size() > 1;
     PostToMainWindow(kMsgShowPage, chooser ? 1 : 3, 0);
 }
@@ -522,7 +517,7 @@ void CHistoryRecUI::PostToMainWindow(int message, intptr_t wParam, intptr_t lPar
 }
 
 void CHistoryRecUI::AnalysisStarted(int category) {
-    const ViewPanel panel = PanelOfCategory(category);
+    const ViewPanel panel = Category(category).panel;
     OnUiThread([this, panel] {
         items_->SetGrid(panel == kPanelPhotos || panel == kPanelVideos);
         if (auto* search = controls_.FindAs<QLineEdit>("edit_search")) {
@@ -550,20 +545,22 @@ void CHistoryRecUI::AnalysisFinished(int category, int page, const ItemList* rec
     // The records stay owned by the run until the next one starts, which
     // cannot happen before this queued fill has run.
     const bool listed = records != nullptr;
-    const bool accountsFound = IsChatAccountCategory(category) && page != kPageNothingFound;
+    const bool accountsFound = Category(category).chatAccounts && page != kPageNothingFound;
     ItemList shown = listed ? *records : ItemList();
     OnUiThread([this, category, listed, accountsFound, shown = std::move(shown), generation = generation_.load()] {
         if (generation != generation_) return;
         if (accountsFound) {
-            controls_.SetVisible("FriendInfo", category != kCategoryWxContacts);
+            // Contacts lists have no conversation to show a partner's details of.
+            controls_.SetVisible("FriendInfo", Category(category).conversations);
             controls_.SetVisible("edit_search", true);
             controls_.SetVisible("btn_search", true);
             controls_.SetChecked("selectall", false);
         }
         if (!listed) return;
-        controls_.SetVisible("edit_search", ShowsSearchArea(category));
-        controls_.SetVisible("btn_search", ShowsSearchArea(category));
-        controls_.SetVisible("wxAttachSelect", ShowsWxAttachSelector(category));
+        const CategoryDescriptor& descriptor = Category(category);
+        controls_.SetVisible("edit_search", descriptor.searchArea);
+        controls_.SetVisible("btn_search", descriptor.searchArea);
+        controls_.SetVisible("wxAttachSelect", descriptor.wxAttachSelector);
         controls_.SetChecked("selectall", false);
         ShowRecords(category, shown);
     });

@@ -1,13 +1,38 @@
-// The contacts' export rows: name, the primary phone, five more phone
-// columns, then e-mail, web address, job title and address in the places
-// the header of "ExportHeadAddrBook" gives them. Every field comes from the
-// store: one holding a comma or a quote is quoted, so it stays one column.
+// Contacts: the persons of AddressBook.sqlitedb, live and carved, and their
+// export rows: name, the primary phone, five more phone columns, then
+// e-mail, web address, job title and address in the places the header of
+// "ExportHeadAddrBook" gives them.
 #include <algorithm>
 
+#include "categories/category_registry.h"
+#include "categories/category_result.h"
+#include "categories/store_lookup.h"
 #include "export/export_writer.h"
 #include "extract/system/address_book_db.h"
+#include "model/analysis_notice.h"
 
 namespace {
+
+struct ContactStores : CategoryStores {
+    std::unique_ptr<CAddressBookDB> contacts;
+};
+
+bool Analyse(CFileListDB& manifest, AnalysisEvents& events, CategoryResult& result) {
+    const StoreLookup store = FindContactsStore(manifest);
+    if (!store.ran) return false;
+    auto stores = std::make_unique<ContactStores>();
+    if (!store.path.empty()) {
+        events.Progress(10);
+        result.databasePath = store.path;
+        stores->contacts = std::make_unique<CAddressBookDB>();
+        stores->contacts->SetNotices(&events);
+        stores->contacts->Open(store.path.c_str(), 0);
+        stores->contacts->Close();
+        result.records = &stores->contacts->Results();
+    }
+    result.stores = std::move(stores);
+    return true;
+}
 
 constexpr ExportColumn kContactColumns[] = {
     {"name", ExportQuoting::kWhenNeeded},        {"mobile", ExportQuoting::kWhenNeeded},
@@ -25,6 +50,8 @@ constexpr ExportTable kContactTable = MakeExportTable(L"ExportHeadAddrBook", kCo
 constexpr size_t kFirstExtraPhone = 1;
 constexpr size_t kLastExtraPhone = 5;
 
+// Every field comes from the store: one holding a comma or a quote is
+// quoted, so it stays one column.
 void ContactRow(const DBITEM_AdrBFriend& person, ExportRowTexts& texts, ExportRow& row) {
     row.Start(person.deleted != 0);
     row.Add(texts.Text(0, person.DisplayName));
@@ -42,9 +69,7 @@ void ContactRow(const DBITEM_AdrBFriend& person, ExportRowTexts& texts, ExportRo
     row.Add(texts.Text(15, person.Address));
 }
 
-}  // namespace
-
-void CAddressBookDB::ExportContacts(ExportWriter& writer, const std::vector<BaseItem*>& selected) {
+void ExportRows(ExportWriter& writer, const std::vector<BaseItem*>& selected) {
     writer.Begin(std::max<int>(1, static_cast<int>(selected.size())));
     writer.Header(kContactTable);
     ExportRowTexts texts;
@@ -55,4 +80,11 @@ void CAddressBookDB::ExportContacts(ExportWriter& writer, const std::vector<Base
         ContactRow(*person, texts, row);
         writer.Row(row);
     }
+}
+
+}  // namespace
+
+const CategoryExtraction& ContactsExtraction() {
+    static const CategoryExtraction extraction{Analyse, ExportRows};
+    return extraction;
 }
