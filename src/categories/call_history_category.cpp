@@ -5,6 +5,7 @@
 
 #include "categories/category_registry.h"
 #include "categories/category_result.h"
+#include "categories/record_names.h"
 #include "categories/store_lookup.h"
 #include "export/export_writer.h"
 #include "extract/system/address_book_db.h"
@@ -48,7 +49,7 @@ constexpr ExportTable kCallTable = MakeExportTable(L"ExportHeadCallHistory", kCa
 // quoted, so it stays one column.
 void CallRow(const DBITEM_CallHistory& call, ExportRowTexts& texts, ExportRow& row) {
     row.Start(call.deleted != 0);
-    row.Add(texts.Text(0, call.ZNAME));
+    row.Add(RecordNameField(call, texts, 0));
     row.Add(texts.Text(1, call.ZADDRESS));
     row.Add(ExportField::DateTime(call.time));
     row.Add(ExportField::LanguageKey(call.ZORIGINATED != 0 ? L"DialledCall" : L"IncomingCall"));

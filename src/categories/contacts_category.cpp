@@ -6,6 +6,7 @@
 
 #include "categories/category_registry.h"
 #include "categories/category_result.h"
+#include "categories/record_names.h"
 #include "categories/store_lookup.h"
 #include "export/export_writer.h"
 #include "extract/system/address_book_db.h"
@@ -54,7 +55,7 @@ constexpr size_t kLastExtraPhone = 5;
 // quoted, so it stays one column.
 void ContactRow(const DBITEM_AdrBFriend& person, ExportRowTexts& texts, ExportRow& row) {
     row.Start(person.deleted != 0);
-    row.Add(texts.Text(0, person.DisplayName));
+    row.Add(RecordNameField(person, texts, 0));
     row.Add(texts.Text(1, person.PrimaryPhone));
     for (size_t index = kFirstExtraPhone; index <= kLastExtraPhone; ++index)
         row.Add(index < person.Phones.size() ? texts.Text(row.count, person.Phones[index]) : ExportField());

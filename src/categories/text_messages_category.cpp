@@ -6,6 +6,7 @@
 
 #include "categories/category_registry.h"
 #include "categories/category_result.h"
+#include "categories/record_names.h"
 #include "categories/store_lookup.h"
 #include "export/export_writer.h"
 #include "extract/system/address_book_db.h"
@@ -63,7 +64,7 @@ void ExportRows(ExportWriter& writer, const std::vector<BaseItem*>& selected) {
     for (const BaseItem* item : selected) {
         const auto* conversation = dynamic_cast<const DBITEM_MsgFriend*>(item);
         if (!conversation) continue;
-        const ExportField name = texts.Text(0, conversation->Name);
+        const ExportField name = RecordNameField(*conversation, texts, 0);
         for (const BaseItem* entry : conversation->items) {
             const auto* message = dynamic_cast<const DBITEM_Message*>(entry);
             if (!message) continue;

@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "categories/record_names.h"
 #include "cli/command_analysis.h"
 #include "cli/command_config.h"
 #include "cli/commands.h"
@@ -39,11 +40,11 @@ Json::Value FieldsOf(const BaseItem& item) {
 Json::Value ItemLine(const BaseItem& item, const FriendItem* partner) {
     Json::Value line(Json::objectValue);
     line["type"] = "item";
-    line["partner"] = partner ? Json::Value(platform::SanitizeUtf8(Utf8(partner->title))) : Json::Value();
+    line["partner"] = partner ? Json::Value(platform::SanitizeUtf8(platform::WideToUtf8(RecordName(*partner)))) : Json::Value();
     line["deleted"] = item.deleted != 0;
     line["time"] = item.time;
     line["time_text"] = TimeText(static_cast<int64_t>(item.time));
-    line["title"] = platform::SanitizeUtf8(Utf8(item.title));
+    line["title"] = platform::SanitizeUtf8(platform::WideToUtf8(RecordName(item)));
     line["subtitle"] = platform::SanitizeUtf8(Utf8(item.subtitle));
     // Where a carved record lies, so that an examiner can find its bytes.
     if (item.carvedPage != 0) {
@@ -60,7 +61,7 @@ void PrintItem(std::ostream& out, const BaseItem& item, const FriendItem* partne
         return;
     }
     out << (partner ? "  " : "") << (item.deleted ? "[deleted] " : "")
-        << TimeText(static_cast<int64_t>(item.time)) << '\t' << Utf8(item.title) << '\t' << Utf8(item.subtitle)
+        << TimeText(static_cast<int64_t>(item.time)) << '\t' << platform::WideToUtf8(RecordName(item)) << '\t' << Utf8(item.subtitle)
         << '\n';
 }
 
@@ -140,13 +141,13 @@ int RunAnalyseCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
         if (json) {
             Json::Value line(Json::objectValue);
             line["type"] = "partner";
-            line["title"] = platform::SanitizeUtf8(Utf8(partner->title));
+            line["title"] = platform::SanitizeUtf8(platform::WideToUtf8(RecordName(*partner)));
             line["deleted"] = partner->deleted != 0;
             line["deleted_count"] = partner->deletedCount;
             line["items"] = Json::UInt64(partner->items.size());
             WriteJsonLine(out, line);
         } else {
-            out << (partner->deleted ? "[deleted] " : "") << Utf8(partner->title) << "\t" << partner->items.size()
+            out << (partner->deleted ? "[deleted] " : "") << platform::WideToUtf8(RecordName(*partner)) << "\t" << partner->items.size()
                 << " items, " << partner->deletedCount << " deleted\n";
         }
         for (const BaseItem* item : partner->items) {

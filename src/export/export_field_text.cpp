@@ -26,6 +26,19 @@ void ExportFieldTexts::Append(std::string& out, const ExportField& field) {
         case ExportFieldKind::kLanguageKey:
             if (field.key) out += LanguageTextOf(field.key);
             return;
+        case ExportFieldKind::kLanguageKeyNumber: {
+            if (!field.key) return;
+            const std::string& text = LanguageTextOf(field.key);
+            const size_t at = text.find("%d");
+            if (at == std::string::npos) {
+                out += text;
+                return;
+            }
+            out.append(text, 0, at);
+            out += std::to_string(static_cast<int64_t>(field.number));
+            out.append(text, at + 2, std::string::npos);
+            return;
+        }
         case ExportFieldKind::kSeconds: {
             // "%f" is what std::to_wstring(double) writes.
             char number[64];

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,7 @@ enum class ExportFieldKind : unsigned char {
     kText,         // UTF-8
     kDateTime,     // seconds since 1970, written as RecordDateTimeText does
     kLanguageKey,  // written as the key's language text
+    kLanguageKeyNumber,  // the same with its "%d" filled with the number
     kSeconds,      // a duration: the number as std::to_wstring writes it, then the text of "Second"
 };
 
@@ -49,7 +51,7 @@ struct ExportField {
     ExportFieldKind kind = ExportFieldKind::kEmpty;
     std::string_view text;         // kText; borrowed until the row is written
     const wchar_t* key = nullptr;  // kLanguageKey; a key that lives as long as the program
-    double number = 0;             // kDateTime, kSeconds
+    double number = 0;             // kDateTime, kSeconds, kLanguageKeyNumber
 
     static ExportField Text(std::string_view utf8) {
         ExportField field;
@@ -63,6 +65,12 @@ struct ExportField {
         ExportField field;
         field.kind = ExportFieldKind::kLanguageKey;
         field.key = languageKey;
+        return field;
+    }
+    static ExportField LanguageKey(const wchar_t* languageKey, int32_t filled) {
+        ExportField field = LanguageKey(languageKey);
+        field.kind = ExportFieldKind::kLanguageKeyNumber;
+        field.number = filled;
         return field;
     }
 

@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "categories/category_registry.h"
+#include "categories/record_names.h"
 #include "extract/system/address_book_person.h"
 #include "extract/system/call_history_record.h"
 #include "extract/system/message_records.h"
@@ -11,8 +12,6 @@
 #include "view/pinyin_initials.h"
 
 namespace {
-
-const std::wstring kNoName;
 
 bool Contains(const std::wstring& text, const std::wstring& needle) {
     return text.find(needle) != std::wstring::npos;
@@ -61,20 +60,23 @@ struct SortedRow {
     BaseItem* record;
     int count;
     double time;
+    std::wstring name;  // only for the name sorts
 };
 
 void SortRows(std::vector<BaseItem*>& rows, int sortCode) {
     if (sortCode <= kSortDefault || sortCode > kSortTimeAsc) return;
     std::vector<SortedRow> keyed;
     keyed.reserve(rows.size());
-    for (BaseItem* row : rows) keyed.push_back({row, ItemCount(*row), RowTime(*row)});
+    const bool byName = sortCode == kSortNameDesc || sortCode == kSortNameAsc;
+    for (BaseItem* row : rows)
+        keyed.push_back({row, ItemCount(*row), RowTime(*row), byName ? RowName(*row) : std::wstring()});
     // Stable: equal rows keep the extractor's order.
     std::stable_sort(keyed.begin(), keyed.end(), [sortCode](const SortedRow& a, const SortedRow& b) {
         switch (sortCode) {
             case kSortCountDesc: return a.count > b.count;
             case kSortCountAsc: return a.count < b.count;
-            case kSortNameDesc: return NameLess(RowName(*b.record), RowName(*a.record));
-            case kSortNameAsc: return NameLess(RowName(*a.record), RowName(*b.record));
+            case kSortNameDesc: return NameLess(b.name, a.name);
+            case kSortNameAsc: return NameLess(a.name, b.name);
             case kSortTimeDesc: return a.time > b.time;
             default: return a.time < b.time;
         }
@@ -115,11 +117,7 @@ int IndexLetterOf(const std::wstring& name) {
     return -1;
 }
 
-const std::wstring& RowName(const BaseItem& record) {
-    if (const auto* partner = dynamic_cast<const FriendItem*>(&record); partner && !partner->name.empty())
-        return partner->name;
-    return record.title ? *record.title : kNoName;
-}
+std::wstring RowName(const BaseItem& record) { return RecordName(record); }
 
 bool RowShowsText(int category, const BaseItem& record, const std::wstring& needle) {
     if (Contains(RowName(record), needle)) return true;

@@ -71,7 +71,7 @@ int IndexLetterOf(const std::wstring& name);
 // The time a row sorts and shows by: a partner's newest item, else the
 // record's own time.
 double RowTime(const BaseItem& record);
-// The name a row is indexed and sorted by.
-const std::wstring& RowName(const BaseItem& record);
+// The name a row is shown, indexed and sorted by.
+std::wstring RowName(const BaseItem& record);
 // Whether the row shows `needle` in one of the texts of its row layout.
 bool RowShowsText(int category, const BaseItem& record, const std::wstring& needle);

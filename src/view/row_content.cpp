@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "categories/category_registry.h"
+#include "categories/record_names.h"
 #include "export/html_text.h"
 #include "extract/system/address_book_person.h"
 #include "extract/system/call_history_record.h"
@@ -48,7 +49,7 @@ const std::wstring* NewestItemTitle(const FriendItem& partner) {
 
 std::wstring SenderName(const BaseItem& item) {
     if (item.sender) return RowName(*item.sender);
-    if (item.conversation) return item.conversation->name;
+    if (item.conversation) return RecordName(*item.conversation);
     return std::wstring();
 }
 
@@ -65,7 +66,7 @@ RowContent CallRow(const DBITEM_CallHistory& call) {
     row.layout = "Item_CallRecord.xml";
     row.deleted = call.deleted != 0;
     row.texts = {
-        {"IText_id", call.ZNAME.empty() ? call.ZADDRESS : call.ZNAME},
+        {"IText_id", RecordName(call)},
         {"IText_lastmsg", call.ZADDRESS},
         {"IText_type", LanguageText(call.ZORIGINATED ? L"DialOut" : L"DialIn")},
         {"IText_count", CallDurationText(call.ZDURATION)},
@@ -92,7 +93,7 @@ RowContent ContactCard(const DBITEM_AdrBFriend& person) {
     if (const auto found = person.MultiValues.find(kPropertyRelatedNames); found != person.MultiValues.end())
         for (const std::wstring& value : found->second)
             if (!value.empty()) related.push_back(value);
-    row.texts.push_back({"IText_id", person.DisplayName});
+    row.texts.push_back({"IText_id", RecordName(person)});
     row.texts.push_back({"IText_time", RecordDateTimeText(person.time)});
     row.texts.push_back({"val_phone", person.Phones.empty() ? person.PrimaryPhone : person.Phones.front()});
     row.texts.push_back({"val_phone2", Joined(person.Phones, 1)});
@@ -142,7 +143,7 @@ RowContent PartnerRowContent(int category, const BaseItem& record) {
     row.deleted = record.deleted != 0;
     if (const auto* call = dynamic_cast<const DBITEM_CallHistory*>(&record)) return CallRow(*call);
     const auto* partner = dynamic_cast<const FriendItem*>(&record);
-    const std::wstring& name = RowName(record);
+    const std::wstring name = RowName(record);
     const std::wstring time = RecordDateTimeText(RowTime(record));
     const std::wstring count =
         partner && !partner->items.empty()

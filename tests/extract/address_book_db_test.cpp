@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "categories/category_registry.h"
+#include "categories/record_names.h"
 #include "address_book_fixture.h"
 #include "extract/system/address_book_db.h"
 #include "extract/system/apple_time.h"
@@ -185,18 +186,22 @@ TEST_F(AddressBookDB, ReadsTheFieldsOfCarvedPersons) {
 }
 
 TEST_F(AddressBookDB, DisplayNameRule) {
+    // A person without a name keeps an empty one and is shown under the
+    // language's text for an unknown contact.
     struct Case {
         int64_t AddressBook::*rowId;
+        std::wstring stored;
         std::wstring shown;
     } const cases[] = {
-        {&AddressBook::nickname, L"Nicky"},
-        {&AddressBook::sevenPhones, L"AB"},
-        {&AddressBook::noNames, L"未知联系人"},
+        {&AddressBook::nickname, L"Nicky", L"Nicky"},
+        {&AddressBook::sevenPhones, L"AB", L"AB"},
+        {&AddressBook::noNames, L"", L"未知联系人"},
     };
     for (const Case& c : cases) {
         const DBITEM_AdrBFriend* person = ByRowId(book.*c.rowId);
         ASSERT_NE(person, nullptr);
-        EXPECT_EQ(person->GetDisplayName(), c.shown);
+        EXPECT_EQ(person->GetDisplayName(), c.stored);
+        EXPECT_EQ(RecordName(*person), c.shown);
         EXPECT_EQ(person->title, &person->DisplayName);
     }
 }

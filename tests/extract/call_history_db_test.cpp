@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "categories/category_registry.h"
+#include "categories/record_names.h"
 #include "address_book_fixture.h"
 #include "call_store_fixture.h"
 #include "extract/system/address_book_db.h"
@@ -121,7 +122,8 @@ TEST_F(CallHistoryDB, LiveAndCarvedCallsOfBothLayouts) {
         EXPECT_EQ(gone->ZANSWERED, 1);
         EXPECT_EQ(gone->ZHANDLE_TYPE, 2);
         EXPECT_EQ(gone->ZDURATION, 7.25f);  // read as stored, fraction and all
-        EXPECT_EQ(gone->ZNAME, L"未知联系人");
+        EXPECT_TRUE(gone->ZNAME.empty());  // no contact: shown as an unknown contact
+        EXPECT_EQ(RecordName(*gone), L"未知联系人");
 
         // Names: the call's own, else the contact of the number (also
         // through "+86"), else the unknown-contact text.
@@ -133,12 +135,13 @@ TEST_F(CallHistoryDB, LiveAndCarvedCallsOfBothLayouts) {
             {L"+8613800138000", 0, L"Alice"},
             {L"+8613800138000", 1, L"Alice"},
             {L"+15550100", 0, L"Bob Named"},
-            {L"+15550199", 0, L"未知联系人"},
+            {L"+15550199", 0, L""},
         };
         for (const NameCase& c : names) {
             const DBITEM_CallHistory* call = CallTo(calls, c.address, c.deleted);
             ASSERT_NE(call, nullptr) << platform::WideToUtf8(c.address);
             EXPECT_EQ(call->ZNAME, c.name);
+            EXPECT_EQ(RecordName(*call), *c.name ? std::wstring(c.name) : L"未知联系人");
             EXPECT_EQ(call->title, &call->ZNAME);
         }
     }

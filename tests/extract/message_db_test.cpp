@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "categories/category_registry.h"
+#include "categories/record_names.h"
 #include "address_book_fixture.h"
 #include "app_database.h"
 #include "extract/system/address_book_db.h"
@@ -32,7 +33,7 @@ std::string Utf8(const std::wstring& text) { return platform::WideToUtf8(text); 
 
 const DBITEM_MsgFriend* ConversationNamed(const CMessageDB& messages, const std::wstring& name) {
     for (const BaseItem* item : messages.Results())
-        if (Conversation(item).Name == name) return &Conversation(item);
+        if (RecordName(*item) == name) return &Conversation(item);
     return nullptr;
 }
 
@@ -127,7 +128,9 @@ TEST_F(MessageDB, ConversationsOfEveryLayout) {
         const ItemList& conversations = messages.Results();
         ASSERT_EQ(conversations.size(), 4u);
         std::set<std::string> withDeleted;
-        for (size_t i = 0; i < 3; ++i) withDeleted.insert(Utf8(Conversation(conversations[i]).Name));
+        for (size_t i = 0; i < 3; ++i) withDeleted.insert(Utf8(RecordName(*conversations[i])));
+        // The partner without a handle row has no address: it is shown under
+        // the language's text for an unknown number, with its handle.
         const std::string orphanName = "未知号码_" + std::to_string(built.orphanHandle);
         EXPECT_EQ(withDeleted, (std::set<std::string>{"Alice", "+1 (555) 010-0200", orphanName}));
         EXPECT_EQ(Conversation(conversations[3]).Name, L"filler@example.com");
@@ -184,7 +187,7 @@ TEST_F(MessageDB, ConversationsOfEveryLayout) {
             EXPECT_EQ(m.sender, m.IsSent ? static_cast<const BaseItem*>(&ThisPhoneFriend()) : alice);
         }
         EXPECT_EQ(Message(alice->items[2]).IsSent, 1);
-        EXPECT_EQ(ThisPhoneFriend().Name, L"本机号码");
+        EXPECT_EQ(RecordName(ThisPhoneFriend()), L"本机号码");
         EXPECT_TRUE(ThisPhoneFriend().items.empty());
     }
 }
@@ -318,7 +321,7 @@ TEST_F(MessageDB, ExportLines) {
     EXPECT_EQ(writer.rows[1].mode, kExportRowBoth);
 
     // A contact's name with a comma stays one column.
-    dynamic_cast<DBITEM_MsgFriend&>(*selected[0]).Name = L"Doe, John";
+    dynamic_cast<DBITEM_MsgFriend&>(*selected[0]).SetName(L"Doe, John");
     RecordingExportWriter named;
     Category(kCategoryMessages).extraction->exportRows(named, selected);
     ASSERT_FALSE(named.Texts().empty());
@@ -377,7 +380,6 @@ TEST_F(MessageDB, MissingOrForeignFilesGiveNoConversations) {
     CMessageDB missing(nullptr);
     EXPECT_EQ(missing.Open(folder.Sub("none.db").c_str(), 0), 0);
     EXPECT_TRUE(missing.Results().empty());
-    EXPECT_EQ(ThisPhoneFriend().Name, L"本机号码");
 
     const std::string garbage = folder.Sub("garbage.db");
     FILE* file = std::fopen(garbage.c_str(), "wb");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app_database.h"
+#include "categories/record_names.h"
 #include "db/table_layout.h"
 #include "extract/carve_layouts.h"
 #include "extract/system/address_book_db.h"
@@ -87,14 +88,14 @@ TEST(ShapedCarvedRows, AreReadWithoutFault) {
         for (const BaseItem* item : messages.Results()) {
             const auto& conversation = dynamic_cast<const DBITEM_MsgFriend&>(*item);
             EXPECT_EQ(static_cast<size_t>(conversation.DeletedCount), conversation.items.size());
-            EXPECT_FALSE(conversation.Partner.empty());
+            EXPECT_FALSE(RecordName(conversation).empty());
         }
 
         CCallHistoryDB calls(&contacts);
         EXPECT_GT(calls.Open(callsPath.c_str(), 0), 0);
         for (const BaseItem* call : calls.Results()) {
             EXPECT_EQ(call->deleted, 1);
-            EXPECT_FALSE(dynamic_cast<const DBITEM_CallHistory&>(*call).ZNAME.empty());
+            EXPECT_FALSE(RecordName(*call).empty());
         }
     }
 }

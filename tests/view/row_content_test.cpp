@@ -69,6 +69,7 @@ TEST_F(RowContentTest, ConversationRowAndBubblesBySide) {
     EXPECT_EQ(*in.Text("rhEdit_msg_sms"), L"&lt;b&gt;hi&lt;/b&gt; &amp; bye");
     const RowContent out = ItemRowContent(kCategoryMessages, *conversation.items.front());
     EXPECT_EQ(out.layout, "Item_Sms_chatR.xml");
+    EXPECT_EQ(*out.Text("labUserName_sms"), T(L"ThisPhone"));
     EXPECT_TRUE(out.outgoing);
     EXPECT_TRUE(out.deleted);
 }
@@ -94,7 +95,8 @@ TEST_F(RowContentTest, ContactCardAndCallRow) {
     call.deleted = 1;
     const RowContent row = PartnerRowContent(kCategoryCallHistory, call);
     EXPECT_EQ(row.layout, "Item_CallRecord.xml");
-    EXPECT_EQ(*row.Text("IText_id"), L"10086");  // no name: the number
+    EXPECT_EQ(*row.Text("IText_id"), T(L"UnknownContacts"));  // no name: the number is beside it
+    EXPECT_EQ(*row.Text("IText_lastmsg"), L"10086");
     EXPECT_EQ(*row.Text("IText_type"), T(L"DialOut"));
     EXPECT_EQ(*row.Text("IText_count"), L"59" + T(L"Second"));
     EXPECT_TRUE(row.deleted);

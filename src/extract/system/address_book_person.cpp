@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/text_codec.h"
-#include "config/language_text.h"
 
 namespace {
 
@@ -47,7 +46,6 @@ void DBITEM_AdrBFriend::SetMultiValue(int32_t property, int64_t slot, const std:
 
 void CompleteDisplayName(DBITEM_AdrBFriend& person) {
     if (person.DisplayName.empty()) person.DisplayName = person.Last + person.First;
-    if (person.DisplayName.empty()) person.DisplayName = LanguageText(L"UnknownContacts");
 }
 
 std::wstring PersonNameKey(const DBITEM_AdrBFriend& person) {

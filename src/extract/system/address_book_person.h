@@ -51,8 +51,8 @@ struct DBITEM_AdrBFriend : BaseItem {
 // The record under the name the category's records go by elsewhere.
 using DBITEM_AddressBook = DBITEM_AdrBFriend;
 
-// Nickname (already in DisplayName), else Last followed directly by First,
-// else the language text of "UnknownContacts".
+// Nickname (already in DisplayName), else Last followed directly by First;
+// empty for a person without a name.
 void CompleteDisplayName(DBITEM_AdrBFriend& person);
 
 // "%s%s%s" of PrimaryPhone, First and Last: two records with the same key

@@ -4,7 +4,6 @@
 
 #include "extract/system/address_book_db.h"
 #include "extract/system/apple_time.h"
-#include "config/language_text.h"
 
 CCallHistoryDB::CCallHistoryDB(CAddressBookDB* contacts) : Contacts(contacts) {}
 
@@ -107,7 +106,8 @@ void CCallHistoryDB::NameTheOtherParty() {
     for (BaseItem* item : Calls) {
         auto* call = static_cast<DBITEM_CallHistory*>(item);
         if (!call->ZNAME.empty()) continue;
-        const DBITEM_AdrBFriend* contact = Contacts ? Contacts->ContactByNumber(call->ZADDRESS) : nullptr;
-        call->ZNAME = contact ? contact->GetDisplayName() : LanguageText(L"UnknownContacts");
+        // No contact, or one without a name: the name stays empty.
+        if (const DBITEM_AdrBFriend* contact = Contacts ? Contacts->ContactByNumber(call->ZADDRESS) : nullptr)
+            call->ZNAME = contact->GetDisplayName();
     }
 }

@@ -25,7 +25,6 @@ void CMessageDB::PlaceCarvedMessages() {
         // The handle row's address, while that row still exists.
         const auto handle = Handles.find(message->HandleId);
         if (handle != Handles.end()) message->Partner = handle->second->Partner;
-        if (message->Partner.empty()) message->Partner = UnknownNumberPartner(message->HandleId);
         PlaceMessage(std::move(message));
     }
     PendingDeleted.clear();

@@ -9,8 +9,6 @@
 #include "extract/system/attributed_body.h"
 #include "platform/text_codec.h"
 
-std::wstring UnknownNumberPartner(int32_t handleId) { return L"未知号码_" + std::to_wstring(handleId); }
-
 const TableMap<DBITEM_Message>& MessageMap() {
     using Message = DBITEM_Message;
     static const TableMap<Message> map = {
@@ -82,7 +80,6 @@ void CMessageDB::ReadLiveMessages() {
         if (handle == Handles.end()) return;
         message->Partner = handle->second->Partner;
         message->HandleAddress = handle->second->Address;
-        if (message->Partner.empty()) message->Partner = UnknownNumberPartner(message->HandleId);
         PlaceMessage(std::move(message));
     });
 }
@@ -100,7 +97,6 @@ void CMessageDB::Clear() {
 }
 
 int CMessageDB::Open(const char* path, int mode) {
-    ThisPhoneFriend().SetName(L"本机号码");
     if (!CDbSqlite::Open(path, mode)) return 0;
     Clear();
     if (mode != 0) return 1;
@@ -117,18 +113,22 @@ int CMessageDB::Open(const char* path, int mode) {
 }
 
 DBITEM_MsgFriend& CMessageDB::ConversationFor(const DBITEM_Message& message) {
-    const auto found = ConversationsByPartner.find(message.Partner);
+    // Messages without a partner address are grouped by their handle; the
+    // unit separator keeps that key apart from every address.
+    const std::wstring key =
+        message.Partner.empty() ? L'\x1F' + std::to_wstring(message.HandleId) : message.Partner;
+    const auto found = ConversationsByPartner.find(key);
     if (found != ConversationsByPartner.end()) return *found->second;
 
     auto conversation = std::make_unique<DBITEM_MsgFriend>();
-    if (Contacts) {
-        if (const DBITEM_AdrBFriend* contact = Contacts->ContactByNumber(message.Partner))
-            conversation->SetName(contact->GetDisplayName());
-    }
-    if (conversation->Name.empty()) conversation->SetName(message.Partner);
+    const DBITEM_AdrBFriend* contact =
+        Contacts && !message.Partner.empty() ? Contacts->ContactByNumber(message.Partner) : nullptr;
+    // A contact without a name leaves the name empty, as a call to it does.
+    conversation->SetName(contact ? contact->GetDisplayName() : message.Partner);
     conversation->Partner = message.Partner;
+    if (message.Partner.empty()) conversation->HandleId = message.HandleId;
     DBITEM_MsgFriend& placed = *conversation;
-    ConversationsByPartner[message.Partner] = &placed;
+    ConversationsByPartner[key] = &placed;
     if (message.deleted)
         MoveToFront(&placed);
     else

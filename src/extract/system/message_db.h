@@ -86,7 +86,3 @@ private:
     std::vector<std::unique_ptr<DBITEM_Message>> PendingDeleted;
     int CarvedWidth = 0;
 };
-
-// "未知号码_%d" with the handle id: the partner of a message whose handle row
-// is missing or empty.
-std::wstring UnknownNumberPartner(int32_t handleId);

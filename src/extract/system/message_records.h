@@ -26,7 +26,9 @@ struct DBITEM_Message : BaseItem {
     int32_t IsSent = 0;               // nonzero: sent from this phone
     std::string DestinationCallerId;  // ANSI
     std::wstring HandleAddress;
-    std::wstring Partner;             // the partner's address; the conversation key
+    // The partner's address; the conversation key. Empty when the handle row
+    // is missing or empty: such messages are grouped by their HandleId.
+    std::wstring Partner;
 };
 
 struct DBITEM_handle : BaseItem {
@@ -51,9 +53,11 @@ struct DBITEM_MsgFriend : FriendItem {
     // views that know only the partner record.
     void SetName(const std::wstring& text);
 
+    // The contact's name, else the partner's address; empty for a contact
+    // without a name and for a partner without an address.
     std::wstring Name;
     std::wstring Partner;
-    int32_t Unused = 0;
+    int32_t HandleId = 0;  // the handle of a partner without an address
     int32_t DeletedCount = 0;
 
 private:
@@ -61,7 +65,7 @@ private:
 };
 
 // The one record that stands for this phone's own number: the sender of
-// every sent message. It holds no messages.
+// every sent message. It holds no messages and has no name of its own.
 DBITEM_MsgFriend& ThisPhoneFriend();
 
 // "%f%d%s" of the time, the handle and the first 80 characters of the text:
