@@ -228,7 +228,7 @@ Result BuildResult(const Options& options) {
             message->conversation = conversation.get();
             message->sender = message->IsSent ? static_cast<BaseItem*>(&ThisPhoneFriend()) : conversation.get();
             if (message->deleted) {
-                conversation->deletedCount = ++conversation->DeletedCount;
+                ++conversation->deletedCount;
                 ++result.deleted;
             }
             result.sent += message->IsSent;

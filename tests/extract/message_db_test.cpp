@@ -134,7 +134,7 @@ TEST_F(MessageDB, ConversationsOfEveryLayout) {
         const std::string orphanName = "未知号码_" + std::to_string(built.orphanHandle);
         EXPECT_EQ(withDeleted, (std::set<std::string>{"Alice", "+1 (555) 010-0200", orphanName}));
         EXPECT_EQ(Conversation(conversations[3]).Name, L"filler@example.com");
-        EXPECT_EQ(Conversation(conversations[3]).DeletedCount, 0);
+        EXPECT_EQ(Conversation(conversations[3]).deletedCount, 0);
         EXPECT_EQ(conversations[3]->deleted, 0);
 
         // The carver meets every live row too: none of them comes twice.
@@ -153,7 +153,7 @@ TEST_F(MessageDB, ConversationsOfEveryLayout) {
         const DBITEM_MsgFriend* alice = ConversationNamed(messages, L"Alice");
         ASSERT_NE(alice, nullptr);
         EXPECT_EQ(alice->Partner, L"+8613800138000");
-        EXPECT_EQ(alice->DeletedCount, 2);
+        EXPECT_EQ(alice->deletedCount, 2);
         EXPECT_EQ(alice->deleted, 1);
         const std::vector<std::wstring> aliceTexts = TextsOf(*alice);
         ASSERT_EQ(aliceTexts.size(), 4u);
@@ -170,7 +170,7 @@ TEST_F(MessageDB, ConversationsOfEveryLayout) {
         const DBITEM_MsgFriend* bob = ConversationNamed(messages, L"+1 (555) 010-0200");
         ASSERT_NE(bob, nullptr);
         EXPECT_EQ(TextsOf(*bob), (std::vector<std::wstring>{L"deleted from Bob", L"to Bob"}));
-        EXPECT_EQ(bob->DeletedCount, 1);
+        EXPECT_EQ(bob->deletedCount, 1);
         // The carved message's handle row still exists and names it.
         EXPECT_EQ(Message(bob->items[0]).Partner, L"+1 (555) 010-0200");
         EXPECT_EQ(Message(bob->items[1]).HandleAddress, L"bob@example.com");

@@ -87,7 +87,7 @@ TEST(ShapedCarvedRows, AreReadWithoutFault) {
         EXPECT_FALSE(messages.Results().empty());
         for (const BaseItem* item : messages.Results()) {
             const auto& conversation = dynamic_cast<const DBITEM_MsgFriend&>(*item);
-            EXPECT_EQ(static_cast<size_t>(conversation.DeletedCount), conversation.items.size());
+            EXPECT_EQ(static_cast<size_t>(conversation.deletedCount), conversation.items.size());
             EXPECT_FALSE(RecordName(conversation).empty());
         }
 

@@ -31,7 +31,7 @@ public:
             message->IsSent = sample.sent ? 1 : 0;
             message->conversation = conversation.get();
             message->sender = sample.sent ? static_cast<BaseItem*>(&ThisPhoneFriend()) : conversation.get();
-            if (sample.deleted) conversation->deletedCount = ++conversation->DeletedCount;
+            if (sample.deleted) ++conversation->deletedCount;
             conversation->time = sample.time;
             conversation->AddMessage(std::move(message));
         }

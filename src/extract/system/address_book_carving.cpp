@@ -3,7 +3,6 @@
 // which keeps a person's names, phones, e-mail and address as plain texts
 // and often outlives the ABPerson row.
 #include <map>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -35,14 +34,14 @@ std::wstring RecordKey(const DBITEM_AdrBFriend& person) {
            std::to_wstring(static_cast<int64_t>(person.time));
 }
 
-bool CAddressBookDB::AlreadyListed(const std::set<std::wstring>& carvedRecords,
+bool CAddressBookDB::AlreadyListed(const KeyIndex<DBITEM_AdrBFriend, std::wstring>& carvedRecords,
                                    const DBITEM_AdrBFriend& person) const {
     const auto live = PersonsByRowId.find(person.RowId);
     if (live != PersonsByRowId.end() && SamePersonRecord(*live->second, person)) return true;
     // A deleted record often lies in the file twice (the freed cell and an
     // older copy left by a page split) under different row ids: the same
     // names and modification time are the same person.
-    return carvedRecords.count(RecordKey(person)) != 0;
+    return carvedRecords.Contains(person);
 }
 
 const TableMap<DBITEM_AdrBFriend>& SearchContentMap() {
@@ -64,16 +63,15 @@ const TableMap<DBITEM_AdrBFriend>& SearchContentMap() {
 }
 
 void CAddressBookDB::CarvePersonRows() {
-    std::set<std::wstring> carvedRecords;
+    KeyIndex<DBITEM_AdrBFriend, std::wstring> carvedRecords(RecordKey);
     ReadCarvedRows(*this, PersonMap(), notices_, [&](std::unique_ptr<DBITEM_AdrBFriend> person) {
         CompleteDisplayName(*person);
         // The carver reads live cells too, and may meet a freed copy twice.
         if (AlreadyListed(carvedRecords, *person)) return;
-        carvedRecords.insert(RecordKey(*person));
         if (!person->First.empty() || !person->Last.empty())
             CarvedByName.emplace(CarvedNameKey(*person), person.get());
         PersonsByRowId.emplace(person->RowId, person.get());  // a live person keeps its entry
-        PutFirst(std::move(person));
+        carvedRecords.Add(persons_.AddFirst(std::move(person)));
     });
 }
 

@@ -114,13 +114,12 @@ void CAddressBookDB::ReadMultiValueEntries(const MultiValueParents& parents) {
 }
 
 void CAddressBookDB::Clear() {
-    Persons.clear();
+    persons_.Clear();
     PersonsByRowId.clear();
-    PersonsByNameKey.clear();
+    byNameKey_.Release();
     PersonsByPhone.clear();
     CarvedByName.clear();
     PendingDeleted.clear();
-    owned_.clear();
 }
 
 int CAddressBookDB::Open(const char* path, int mode) {
@@ -143,8 +142,7 @@ int CAddressBookDB::OpenLive(const char* path) {
     ReadLiveRows(*this, PersonMap(), notices_, [this](std::unique_ptr<DBITEM_AdrBFriend> person) {
         CompleteDisplayName(*person);
         PersonsByRowId[person->RowId] = person.get();
-        Persons.push_back(person.get());
-        owned_.push_back(std::move(person));
+        persons_.AddLive(std::move(person));
     });
     MultiValueParents parents;
     ReadMultiValues(parents);
@@ -154,9 +152,9 @@ int CAddressBookDB::OpenLive(const char* path) {
 }
 
 void CAddressBookDB::IndexLivePersons() {
-    for (BaseItem* item : Persons) {
+    for (BaseItem* item : persons_.Items()) {
         auto* person = static_cast<DBITEM_AdrBFriend*>(item);
-        PersonsByNameKey[PersonNameKey(*person)] = person;
+        byNameKey_.Add(*person);
         // Last to first, so that the first number of a person wins within it.
         for (auto phone = person->Phones.rbegin(); phone != person->Phones.rend(); ++phone)
             PersonsByPhone[*phone] = person;
@@ -166,29 +164,21 @@ void CAddressBookDB::IndexLivePersons() {
     }
 }
 
-void CAddressBookDB::PutFirst(std::unique_ptr<DBITEM_AdrBFriend> person) {
-    Persons.push_front(person.get());
-    owned_.push_back(std::move(person));
-}
-
 void CAddressBookDB::PlacePendingDeleted() {
-    for (auto pending = PendingDeleted.rbegin(); pending != PendingDeleted.rend(); ++pending) {
-        std::unique_ptr<DBITEM_AdrBFriend> person = std::move(*pending);
-        const std::wstring key = PersonNameKey(*person);
-        if (PersonsByNameKey.count(key)) continue;  // a person already listed
+    persons_.PlaceDeleted(PendingDeleted, [this](DBITEM_AdrBFriend& person) {
+        if (byNameKey_.Contains(person)) return false;  // a person already listed
         // The same deleted person found by the first pass: its search row
         // adds the phone, e-mail, address and web address the person row
         // lacks, instead of listing the person twice.
-        const auto carved = CarvedByName.find(CarvedNameKey(*person));
+        const auto carved = CarvedByName.find(CarvedNameKey(person));
         if (carved != CarvedByName.end()) {
-            CompleteFrom(*carved->second, *person);
-            continue;
+            CompleteFrom(*carved->second, person);
+            return false;
         }
-        PersonsByRowId[person->RowId] = person.get();
-        PersonsByNameKey[key] = person.get();
-        PutFirst(std::move(person));
-    }
-    PendingDeleted.clear();
+        PersonsByRowId[person.RowId] = &person;
+        byNameKey_.Add(person);
+        return true;
+    });
 }
 
 const DBITEM_AdrBFriend* CAddressBookDB::ContactByNumber(const std::wstring& number) const {

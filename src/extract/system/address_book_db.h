@@ -5,13 +5,13 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "db/db_sqlite.h"
+#include "extract/record_set.h"
 #include "extract/table_map.h"
 #include "extract/system/address_book_person.h"
 #include "model/base_item.h"
@@ -49,7 +49,7 @@ public:
     int OpenLive(const char* path);
 
     // Persons in display order: carved ones first, then the live ones in row order.
-    const ItemList& Results() const { return Persons; }
+    const ItemList& Results() const { return persons_.Items(); }
 
     // The live person stored under `number`; a leading "+86" is ignored.
     // Null when there is none.
@@ -69,17 +69,18 @@ private:
     void CarvePersonRows();
     // A carved person that repeats a live person of its row id, or a copy
     // already taken in this pass.
-    bool AlreadyListed(const std::set<std::wstring>& carvedRecords, const DBITEM_AdrBFriend& person) const;
+    bool AlreadyListed(const KeyIndex<DBITEM_AdrBFriend, std::wstring>& carvedRecords,
+                       const DBITEM_AdrBFriend& person) const;
     // Deleted rows of the search table: collected in PendingDeleted.
     void CarveSearchRows();
     void PlacePendingDeleted();
-    void PutFirst(std::unique_ptr<DBITEM_AdrBFriend> person);
 
     NoticeSink* notices_ = nullptr;
-    std::vector<std::unique_ptr<DBITEM_AdrBFriend>> owned_;
-    ItemList Persons;
+    ListedRecords<DBITEM_AdrBFriend> persons_;
     std::map<int32_t, DBITEM_AdrBFriend*> PersonsByRowId;
-    std::map<std::wstring, DBITEM_AdrBFriend*> PersonsByNameKey;
+    // Phone and names of the persons listed: a carved search row with the
+    // same ones is a person already listed.
+    KeyIndex<DBITEM_AdrBFriend, std::wstring> byNameKey_{PersonNameKey};
     std::map<std::wstring, DBITEM_AdrBFriend*> PersonsByPhone;
     // Persons of the first carving pass by first and last name: the search
     // table keeps a row of its own for the same deleted person.

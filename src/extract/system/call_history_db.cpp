@@ -56,11 +56,10 @@ void CCallHistoryDB::ReadRow(int tableIndex, std::unique_ptr<BaseItem>& record, 
 }
 
 void CCallHistoryDB::Clear() {
-    Calls.clear();
-    CallsByKey.clear();
-    KnownUniqueIds.clear();
+    calls_.Clear();
+    byKey_.Release();
+    byUniqueId_.Release();
     PendingDeleted.clear();
-    owned_.clear();
     CarvedWidth = 0;
 }
 
@@ -71,39 +70,33 @@ int CCallHistoryDB::Open(const char* path, int mode) {
 
     const TableMap<DBITEM_CallHistory>& map = CallRecordMap();
     CarvedWidth = static_cast<int>(ReadTableLayout(*this, map.table).size());
-    ReadLiveRows(*this, map, notices_, [this](std::unique_ptr<DBITEM_CallHistory> call) {
-        Calls.push_back(call.get());
-        owned_.push_back(std::move(call));
-    });
+    ReadLiveRows(*this, map, notices_,
+                 [this](std::unique_ptr<DBITEM_CallHistory> call) { calls_.AddLive(std::move(call)); });
     CarveCalls();
-    for (BaseItem* item : Calls) {
-        auto* call = static_cast<DBITEM_CallHistory*>(item);
-        CallsByKey[CallKey(*call)] = call;
-        if (!call->ZUNIQUE_ID.empty()) KnownUniqueIds.insert(call->ZUNIQUE_ID);
-    }
+    for (BaseItem* item : calls_.Items()) Remember(*static_cast<DBITEM_CallHistory*>(item));
     PlacePendingDeleted();
     NameTheOtherParty();
-    return static_cast<int>(Calls.size());
+    return static_cast<int>(calls_.Items().size());
+}
+
+void CCallHistoryDB::Remember(const DBITEM_CallHistory& call) {
+    byKey_.Add(call);
+    if (!call.ZUNIQUE_ID.empty()) byUniqueId_.Add(call);
 }
 
 void CCallHistoryDB::PlacePendingDeleted() {
-    // Backwards, each to the front: the carved calls stand first, in the
-    // carver's order.
-    for (auto pending = PendingDeleted.rbegin(); pending != PendingDeleted.rend(); ++pending) {
-        std::unique_ptr<DBITEM_CallHistory> call = std::move(*pending);
-        const std::wstring key = CallKey(*call);
+    calls_.PlaceDeleted(PendingDeleted, [this](const DBITEM_CallHistory& call) {
         // A live or already placed copy.
-        if (CallsByKey.count(key) || KnownUniqueIds.count(call->ZUNIQUE_ID)) continue;
-        CallsByKey[key] = call.get();
-        if (!call->ZUNIQUE_ID.empty()) KnownUniqueIds.insert(call->ZUNIQUE_ID);
-        Calls.push_front(call.get());
-        owned_.push_back(std::move(call));
-    }
-    PendingDeleted.clear();
+        if (byKey_.Contains(call) || byUniqueId_.Contains(call.ZUNIQUE_ID)) return false;
+        Remember(call);
+        return true;
+    });
+    byKey_.Release();
+    byUniqueId_.Release();
 }
 
 void CCallHistoryDB::NameTheOtherParty() {
-    for (BaseItem* item : Calls) {
+    for (BaseItem* item : calls_.Items()) {
         auto* call = static_cast<DBITEM_CallHistory*>(item);
         if (!call->ZNAME.empty()) continue;
         // No contact, or one without a name: the name stays empty.

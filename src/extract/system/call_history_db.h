@@ -3,13 +3,12 @@
 // the call record or the contacts.
 #pragma once
 
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "db/db_sqlite.h"
+#include "extract/record_set.h"
 #include "extract/table_map.h"
 #include "extract/system/call_history_record.h"
 #include "model/base_item.h"
@@ -34,7 +33,7 @@ public:
     int Open(const char* path, int mode) override;
 
     // Calls, the carved ones first.
-    const ItemList& Results() const { return Calls; }
+    const ItemList& Results() const { return calls_.Items(); }
 
     int carvedWidth() const { return CarvedWidth; }
     // Where notices about the store's layout go (may be null).
@@ -45,16 +44,19 @@ private:
     void CarveCalls();
     void PlacePendingDeleted();
     void NameTheOtherParty();
+    // Notes a listed call under its keys.
+    void Remember(const DBITEM_CallHistory& call);
 
     CAddressBookDB* Contacts;
     NoticeSink* notices_ = nullptr;
-    std::vector<std::unique_ptr<DBITEM_CallHistory>> owned_;
-    ItemList Calls;
-    std::map<std::wstring, DBITEM_CallHistory*> CallsByKey;
+    ListedRecords<DBITEM_CallHistory> calls_;
+    KeyIndex<DBITEM_CallHistory, std::wstring> byKey_{CallKey};
     // ZUNIQUE_ID of the calls listed. The column is unique, so a carved row
     // with a known id is a stale copy of that call, even when its end (the
     // address is the last column) has been overwritten and its key differs.
-    std::set<std::string> KnownUniqueIds;
+    KeyIndex<DBITEM_CallHistory, std::string_view> byUniqueId_{UniqueIdOf};
     std::vector<std::unique_ptr<DBITEM_CallHistory>> PendingDeleted;
     int CarvedWidth = 0;
+
+    static std::string_view UniqueIdOf(const DBITEM_CallHistory& call) { return call.ZUNIQUE_ID; }
 };

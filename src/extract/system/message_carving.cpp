@@ -28,5 +28,5 @@ void CMessageDB::PlaceCarvedMessages() {
         PlaceMessage(std::move(message));
     }
     PendingDeleted.clear();
-    ApplyFrontMoves();
+    conversations_.Finish();
 }

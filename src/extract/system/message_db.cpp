@@ -85,14 +85,11 @@ void CMessageDB::ReadLiveMessages() {
 }
 
 void CMessageDB::Clear() {
-    Conversations.clear();
-    ConversationsByPartner.clear();
-    SeenMessages.clear();
-    SeenGuids.clear();
+    conversations_.Clear();
+    seenGuids_.Release();
+    seenKeys_.Release();
     PendingDeleted.clear();
     Handles.clear();
-    frontMoves_.clear();
-    owned_.clear();
     CarvedWidth = 0;
 }
 
@@ -107,8 +104,9 @@ int CMessageDB::Open(const char* path, int mode) {
     CarveMessages();
     PlaceCarvedMessages();
     // Nothing is placed after this: the duplicate indexes give their memory back.
-    SeenMessages = {};
-    SeenGuids = {};
+    seenGuids_.Release();
+    seenKeys_.Release();
+    conversations_.ReleaseKeys();
     return 1;
 }
 
@@ -117,8 +115,7 @@ DBITEM_MsgFriend& CMessageDB::ConversationFor(const DBITEM_Message& message) {
     // unit separator keeps that key apart from every address.
     const std::wstring key =
         message.Partner.empty() ? L'\x1F' + std::to_wstring(message.HandleId) : message.Partner;
-    const auto found = ConversationsByPartner.find(key);
-    if (found != ConversationsByPartner.end()) return *found->second;
+    if (DBITEM_MsgFriend* found = conversations_.Find(key)) return *found;
 
     auto conversation = std::make_unique<DBITEM_MsgFriend>();
     const DBITEM_AdrBFriend* contact =
@@ -127,62 +124,20 @@ DBITEM_MsgFriend& CMessageDB::ConversationFor(const DBITEM_Message& message) {
     conversation->SetName(contact ? contact->GetDisplayName() : message.Partner);
     conversation->Partner = message.Partner;
     if (message.Partner.empty()) conversation->HandleId = message.HandleId;
-    DBITEM_MsgFriend& placed = *conversation;
-    ConversationsByPartner[key] = &placed;
-    if (message.deleted)
-        MoveToFront(&placed);
-    else
-        Conversations.push_back(&placed);
-    owned_.push_back(std::move(conversation));
-    return placed;
-}
-
-void CMessageDB::MoveToFront(DBITEM_MsgFriend* conversation) { frontMoves_.push_back(conversation); }
-
-void CMessageDB::ApplyFrontMoves() {
-    // The last move of a conversation decides its place: latest first.
-    std::unordered_set<BaseItem*> moved;
-    ItemList ordered;
-    for (auto move = frontMoves_.rbegin(); move != frontMoves_.rend(); ++move)
-        if (moved.insert(*move).second) ordered.push_back(*move);
-    for (BaseItem* conversation : Conversations)
-        if (!moved.count(conversation)) ordered.push_back(conversation);
-    Conversations.swap(ordered);
-    frontMoves_.clear();
+    return conversations_.Add(key, std::move(conversation));
 }
 
 void CMessageDB::PlaceMessage(std::unique_ptr<DBITEM_Message> message) {
     DBITEM_MsgFriend& conversation = ConversationFor(*message);
     conversation.time = message->time;
-    if (message->deleted) {
-        ++conversation.DeletedCount;
-        conversation.deletedCount = conversation.DeletedCount;
-    }
-    message->conversation = &conversation;
     message->sender = message->IsSent != 0 ? static_cast<BaseItem*>(&ThisPhoneFriend()) : &conversation;
-    if (message->deleted && !conversation.deleted) {
-        conversation.deleted = 1;
-        MoveToFront(&conversation);
-    }
-    DBITEM_Message* placed = message.get();
-    conversation.AddMessage(std::move(message));
-    // One entry per key is enough: only whether a key was seen matters.
-    const std::wstring key = MessageKey(*placed);
-    const size_t hash = std::hash<std::wstring>{}(key);
-    if (!KeySeen(key, hash)) SeenMessages.emplace(hash, placed);
-    if (!placed->Guid.empty()) SeenGuids.insert(placed->Guid);
-}
-
-bool CMessageDB::KeySeen(const std::wstring& key, size_t hash) const {
-    const auto candidates = SeenMessages.equal_range(hash);
-    for (auto candidate = candidates.first; candidate != candidates.second; ++candidate)
-        if (MessageKey(*candidate->second) == key) return true;
-    return false;
+    const DBITEM_Message& placed = *message;
+    conversations_.Place(conversation, std::move(message));
+    seenKeys_.Add(placed);
+    if (!placed.Guid.empty()) seenGuids_.Add(placed);
 }
 
 bool CMessageDB::AlreadyPlaced(const DBITEM_Message& message) const {
     // The guid first: it catches nearly every live copy and costs no key text.
-    if (SeenGuids.count(message.Guid)) return true;
-    const std::wstring key = MessageKey(message);
-    return KeySeen(key, std::hash<std::wstring>{}(key));
+    return seenGuids_.Contains(message.Guid) || seenKeys_.Contains(message);
 }

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "db/db_sqlite.h"
+#include "extract/record_set.h"
 #include "extract/table_map.h"
 #include "extract/system/message_records.h"
 #include "model/base_item.h"
@@ -36,7 +36,7 @@ public:
 
     // Conversations (DBITEM_MsgFriend), those holding deleted messages first;
     // each one's items are its messages.
-    const ItemList& Results() const { return Conversations; }
+    const ItemList& Results() const { return conversations_.Partners(); }
 
     // The number of values a carved row must have to be read as a message:
     // the message table's own column count (0 when it cannot be read).
@@ -52,37 +52,23 @@ private:
     void PlaceCarvedMessages();
     void PlaceMessage(std::unique_ptr<DBITEM_Message> message);
     DBITEM_MsgFriend& ConversationFor(const DBITEM_Message& message);
-    // Conversations go to the front of the list as their first carved
-    // message is placed. The moves are noted and applied once all carved
-    // messages are placed: moving in place costs a scan of the list each.
-    void MoveToFront(DBITEM_MsgFriend* conversation);
-    void ApplyFrontMoves();
-    std::vector<BaseItem*> frontMoves_;
+    // A live or carved copy of `message` is already listed.
+    bool AlreadyPlaced(const DBITEM_Message& message) const;
 
     CAddressBookDB* Contacts;
     NoticeSink* notices_ = nullptr;
     // The handle rows by row id: the partner of every message, live or carved.
     std::unordered_map<int32_t, std::unique_ptr<DBITEM_handle>> Handles;
-    std::vector<std::unique_ptr<DBITEM_MsgFriend>> owned_;
-    ItemList Conversations;
-    // Lookups only, never walked in order: hashed, since a store of a million
-    // messages makes a tree lookup a chain of cache misses.
-    std::unordered_map<std::wstring, DBITEM_MsgFriend*> ConversationsByPartner;
-    // SeenMessages and SeenGuids serve placing while Open reads the store and
-    // are released when it is done.
-    // MessageKey of every placed message, kept as its hash: a million keys
-    // of up to a hundred characters would cost more than the messages. A hash
-    // match is confirmed against the message's own key.
-    std::unordered_multimap<size_t, const DBITEM_Message*> SeenMessages;
-    bool KeySeen(const std::wstring& key, size_t hash) const;
-    // A live or carved copy of `message` is already in a conversation.
-    bool AlreadyPlaced(const DBITEM_Message& message) const;
-    // Guids of the messages placed. The guid column is unique, so a carved
-    // row with a known guid is a stale copy of that message, even when part
-    // of it (often the date, near the record's end) has been overwritten and
-    // its key no longer matches.
-    // Views of the placed messages' own Guid fields, which never change.
-    std::unordered_set<std::string_view> SeenGuids;
+    // Conversations by partner address (or handle, for a partner without one).
+    PartnerGroups<DBITEM_MsgFriend, std::wstring> conversations_;
+    // The keys of the messages placed, while Open reads the store. The guid
+    // column is unique, so a carved row with a known guid is a stale copy of
+    // that message, even when part of it (often the date, near the record's
+    // end) has been overwritten and its other key no longer matches.
+    KeyIndex<DBITEM_Message, std::string_view> seenGuids_{GuidOf};
+    KeyIndex<DBITEM_Message, std::wstring> seenKeys_{MessageKey};
     std::vector<std::unique_ptr<DBITEM_Message>> PendingDeleted;
     int CarvedWidth = 0;
+
+    static std::string_view GuidOf(const DBITEM_Message& message) { return message.Guid; }
 };

@@ -31,7 +31,7 @@ void DBITEM_handle::ListFields(RecordFieldList& fields) const { fields.push_back
 void DBITEM_MsgFriend::ListFields(RecordFieldList& fields) const {
     fields.push_back({"Name", Utf8(Name)});
     fields.push_back({"Partner", Utf8(Partner)});
-    fields.push_back({"DeletedCount", int64_t{DeletedCount}});
+    fields.push_back({"DeletedCount", int64_t{deletedCount}});
 }
 
 void DBITEM_MsgFriend::AddMessage(std::unique_ptr<DBITEM_Message> message) {

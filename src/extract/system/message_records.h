@@ -47,7 +47,9 @@ struct DBITEM_MsgFriend : FriendItem {
 
     void ListFields(RecordFieldList& fields) const override;
 
-    // Takes the message over and lists it deleted-first.
+    // Takes the message over and lists it deleted-first: for conversations
+    // built on their own (samples, benchmarks); an extractor's conversations
+    // leave their messages to the record set that groups them.
     void AddMessage(std::unique_ptr<DBITEM_Message> message);
     // The display name; mirrored into the partner record's own name for
     // views that know only the partner record.
@@ -58,7 +60,6 @@ struct DBITEM_MsgFriend : FriendItem {
     std::wstring Name;
     std::wstring Partner;
     int32_t HandleId = 0;  // the handle of a partner without an address
-    int32_t DeletedCount = 0;
 
 private:
     std::vector<std::unique_ptr<DBITEM_Message>> owned_;  // what items points to
