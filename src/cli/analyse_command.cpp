@@ -4,6 +4,8 @@
 #include <json/value.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <variant>
@@ -22,47 +24,74 @@ constexpr const char* kUsage = "usage: tarvenix analyse BACKUP CATEGORY [--json]
 
 std::string Utf8(const std::wstring* text) { return text ? platform::WideToUtf8(*text) : std::string(); }
 
-Json::Value FieldsOf(const BaseItem& item) {
+// Lines are written by hand, keys in sorted order as before: a store of a
+// million messages prints in seconds, not in the minutes a document tree per
+// line costs.
+void AppendKey(std::string& line, const char* key) {
+    line += line.size() > 1 ? ",\"" : "\"";
+    line += key;
+    line += "\":";
+}
+
+void AppendFields(std::string& line, const BaseItem& item) {
     RecordFieldList fields;
     item.ListFields(fields);
-    Json::Value object(Json::objectValue);
-    for (const RecordField& field : fields) {
+    std::sort(fields.begin(), fields.end(),
+              [](const RecordField& a, const RecordField& b) { return std::strcmp(a.name, b.name) < 0; });
+    line += '{';
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const RecordField& field = fields[i];
+        if (i) line += ',';
+        AppendJsonString(line, field.name);
+        line += ':';
         if (const auto* number = std::get_if<int64_t>(&field.value))
-            object[field.name] = Json::Int64(*number);
+            AppendJsonInteger(line, *number);
         else if (const auto* real = std::get_if<double>(&field.value))
-            object[field.name] = *real;
+            AppendJsonReal(line, *real);
         else
-            object[field.name] = platform::SanitizeUtf8(std::get<std::string>(field.value));
+            AppendJsonText(line, std::get<std::string>(field.value));
     }
-    return object;
+    line += '}';
 }
 
-Json::Value ItemLine(const BaseItem& item, const FriendItem* partner) {
-    Json::Value line(Json::objectValue);
-    line["type"] = "item";
-    line["partner"] = partner ? Json::Value(platform::SanitizeUtf8(platform::WideToUtf8(RecordName(*partner)))) : Json::Value();
-    line["deleted"] = item.deleted != 0;
-    line["time"] = item.time;
-    line["time_text"] = TimeText(static_cast<int64_t>(item.time));
-    line["title"] = platform::SanitizeUtf8(platform::WideToUtf8(RecordName(item)));
-    line["subtitle"] = platform::SanitizeUtf8(Utf8(item.subtitle));
+void WriteItemLine(std::ostream& out, std::string& line, const BaseItem& item, const FriendItem* partner) {
+    line = "{";
+    AppendKey(line, "deleted");
+    line += item.deleted ? "true" : "false";
+    AppendKey(line, "fields");
+    AppendFields(line, item);
     // Where a carved record lies, so that an examiner can find its bytes.
     if (item.carvedPage != 0) {
-        line["page"] = Json::UInt(item.carvedPage);
-        line["offset"] = Json::UInt64(item.carvedOffset);
+        AppendKey(line, "offset");
+        AppendJsonInteger(line, static_cast<int64_t>(item.carvedOffset));
+        AppendKey(line, "page");
+        AppendJsonInteger(line, item.carvedPage);
     }
-    line["fields"] = FieldsOf(item);
-    return line;
+    AppendKey(line, "partner");
+    if (partner)
+        AppendJsonText(line, platform::WideToUtf8(RecordName(*partner)));
+    else
+        line += "null";
+    AppendKey(line, "subtitle");
+    AppendJsonText(line, Utf8(item.subtitle));
+    AppendKey(line, "time");
+    AppendJsonReal(line, item.time);
+    AppendKey(line, "time_text");
+    AppendJsonText(line, TimeText(static_cast<int64_t>(item.time)));
+    AppendKey(line, "title");
+    AppendJsonText(line, platform::WideToUtf8(RecordName(item)));
+    AppendKey(line, "type");
+    line += "\"item\"}\n";
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
-void PrintItem(std::ostream& out, const BaseItem& item, const FriendItem* partner, bool json) {
+void PrintItem(std::ostream& out, std::string& line, const BaseItem& item, const FriendItem* partner, bool json) {
     if (json) {
-        WriteJsonLine(out, ItemLine(item, partner));
+        WriteItemLine(out, line, item, partner);
         return;
     }
-    out << (partner ? "  " : "") << (item.deleted ? "[deleted] " : "")
-        << TimeText(static_cast<int64_t>(item.time)) << '\t' << platform::WideToUtf8(RecordName(item)) << '\t' << Utf8(item.subtitle)
-        << '\n';
+    out << (partner ? "  " : "") << (item.deleted ? "[deleted] " : "") << TimeText(static_cast<int64_t>(item.time))
+        << '\t' << platform::WideToUtf8(RecordName(item)) << '\t' << Utf8(item.subtitle) << '\n';
 }
 
 // A notice is a JSON line among the records, or one line on stderr.
@@ -129,31 +158,32 @@ int RunAnalyseCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
     for (const AnalysisNotice& notice : analysis.Notices()) PrintNotice(json ? out : err, notice, json);
 
     size_t partners = 0, items = 0, deleted = 0;
+    std::string line;  // reused for every line
     for (const BaseItem* entry : analysis.Records()) {
         const FriendItem* partner = dynamic_cast<const FriendItem*>(entry);
         if (!partner) {
             ++items;
             deleted += entry->deleted ? 1 : 0;
-            PrintItem(out, *entry, nullptr, json);
+            PrintItem(out, line, *entry, nullptr, json);
             continue;
         }
         ++partners;
         if (json) {
-            Json::Value line(Json::objectValue);
-            line["type"] = "partner";
-            line["title"] = platform::SanitizeUtf8(platform::WideToUtf8(RecordName(*partner)));
-            line["deleted"] = partner->deleted != 0;
-            line["deleted_count"] = partner->deletedCount;
-            line["items"] = Json::UInt64(partner->items.size());
-            WriteJsonLine(out, line);
+            Json::Value partnerLine(Json::objectValue);
+            partnerLine["type"] = "partner";
+            partnerLine["title"] = platform::SanitizeUtf8(platform::WideToUtf8(RecordName(*partner)));
+            partnerLine["deleted"] = partner->deleted != 0;
+            partnerLine["deleted_count"] = partner->deletedCount;
+            partnerLine["items"] = Json::UInt64(partner->items.size());
+            WriteJsonLine(out, partnerLine);
         } else {
-            out << (partner->deleted ? "[deleted] " : "") << platform::WideToUtf8(RecordName(*partner)) << "\t" << partner->items.size()
-                << " items, " << partner->deletedCount << " deleted\n";
+            out << (partner->deleted ? "[deleted] " : "") << platform::WideToUtf8(RecordName(*partner)) << "\t"
+                << partner->items.size() << " items, " << partner->deletedCount << " deleted\n";
         }
         for (const BaseItem* item : partner->items) {
             ++items;
             deleted += item->deleted ? 1 : 0;
-            PrintItem(out, *item, partner, json);
+            PrintItem(out, line, *item, partner, json);
         }
     }
     if (json) {

@@ -3,7 +3,10 @@
 #include <json/writer.h>
 
 #include <charconv>
+#include <cmath>
 #include <memory>
+
+#include "platform/text_codec.h"
 
 void WriteJsonLine(std::ostream& out, const Json::Value& value) {
     static const std::unique_ptr<Json::StreamWriter> writer = [] {
@@ -48,4 +51,25 @@ void AppendJsonInteger(std::string& out, int64_t number) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
     out.append(buffer, result.ptr);
+}
+
+void AppendJsonReal(std::string& out, double number) {
+    if (!std::isfinite(number)) {
+        out += "null";
+        return;
+    }
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    out.append(buffer, result.ptr);
+    // A whole number still reads as a real.
+    if (std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)).find_first_of(".eE") ==
+        std::string_view::npos)
+        out += ".0";
+}
+
+void AppendJsonText(std::string& out, std::string_view utf8) {
+    if (platform::IsValidUtf8(utf8))
+        AppendJsonString(out, utf8);
+    else
+        AppendJsonString(out, platform::SanitizeUtf8(utf8));
 }

@@ -15,3 +15,8 @@ void WriteJsonLine(std::ostream& out, const Json::Value& value);
 void AppendJsonString(std::string& out, std::string_view utf8);
 // Appends an integer in decimal.
 void AppendJsonInteger(std::string& out, int64_t number);
+// Appends a number in its shortest form that reads back as the same double;
+// null for a value JSON cannot hold (infinity, NaN).
+void AppendJsonReal(std::string& out, double number);
+// Appends `utf8` as a JSON string, invalid bytes replaced as SanitizeUtf8 does.
+void AppendJsonText(std::string& out, std::string_view utf8);
