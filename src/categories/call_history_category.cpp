@@ -1,13 +1,11 @@
 // Call history: the calls of CallHistory.storedata, named through the
 // contacts, and their export rows: name, number, date and time, direction,
 // and the duration in seconds or the text for a call that was not connected.
-#include <algorithm>
-
+#include "categories/category_export_rows.h"
 #include "categories/category_registry.h"
 #include "categories/category_result.h"
 #include "categories/record_names.h"
 #include "categories/store_lookup.h"
-#include "export/export_writer.h"
 #include "extract/system/address_book_db.h"
 #include "extract/system/call_history_db.h"
 #include "model/analysis_notice.h"
@@ -26,13 +24,8 @@ bool Analyse(CFileListDB& manifest, AnalysisEvents& events, CategoryResult& resu
     stores->contacts = ContactsForNames(contactsStore.path, events);
     const StoreLookup store = FindStore(manifest, kHomeDomain, "/CallHistory.storedata");
     if (!store.path.empty()) {
-        events.Progress(10);
-        result.databasePath = store.path;
         stores->calls = std::make_unique<CCallHistoryDB>(stores->contacts.get());
-        stores->calls->SetNotices(&events);
-        stores->calls->Open(store.path.c_str(), 0);
-        stores->calls->Close();
-        result.records = &stores->calls->Results();
+        ReadStore(*stores->calls, store.path, events, result);
     }
     result.stores = std::move(stores);
     return true;
@@ -58,16 +51,11 @@ void CallRow(const DBITEM_CallHistory& call, ExportRowTexts& texts, ExportRow& r
 }
 
 void ExportRows(ExportWriter& writer, const std::vector<BaseItem*>& selected) {
-    writer.Begin(std::max<int>(1, static_cast<int>(selected.size())));
-    writer.Header(kCallTable);
-    ExportRowTexts texts;
-    ExportRow row;
-    for (const BaseItem* item : selected) {
-        const auto* call = dynamic_cast<const DBITEM_CallHistory*>(item);
-        if (!call) continue;
-        CallRow(*call, texts, row);
-        writer.Row(row);
-    }
+    ExportSelected<DBITEM_CallHistory>(writer, kCallTable, selected,
+                                       [&](const DBITEM_CallHistory& call, ExportRowTexts& texts, ExportRow& row) {
+                                           CallRow(call, texts, row);
+                                           writer.Row(row);
+                                       });
 }
 
 }  // namespace

@@ -2,13 +2,11 @@
 // export rows: name, the primary phone, five more phone columns, then
 // e-mail, web address, job title and address in the places the header of
 // "ExportHeadAddrBook" gives them.
-#include <algorithm>
-
+#include "categories/category_export_rows.h"
 #include "categories/category_registry.h"
 #include "categories/category_result.h"
 #include "categories/record_names.h"
 #include "categories/store_lookup.h"
-#include "export/export_writer.h"
 #include "extract/system/address_book_db.h"
 #include "model/analysis_notice.h"
 
@@ -23,13 +21,8 @@ bool Analyse(CFileListDB& manifest, AnalysisEvents& events, CategoryResult& resu
     if (!store.ran) return false;
     auto stores = std::make_unique<ContactStores>();
     if (!store.path.empty()) {
-        events.Progress(10);
-        result.databasePath = store.path;
         stores->contacts = std::make_unique<CAddressBookDB>();
-        stores->contacts->SetNotices(&events);
-        stores->contacts->Open(store.path.c_str(), 0);
-        stores->contacts->Close();
-        result.records = &stores->contacts->Results();
+        ReadStore(*stores->contacts, store.path, events, result);
     }
     result.stores = std::move(stores);
     return true;
@@ -71,16 +64,11 @@ void ContactRow(const DBITEM_AdrBFriend& person, ExportRowTexts& texts, ExportRo
 }
 
 void ExportRows(ExportWriter& writer, const std::vector<BaseItem*>& selected) {
-    writer.Begin(std::max<int>(1, static_cast<int>(selected.size())));
-    writer.Header(kContactTable);
-    ExportRowTexts texts;
-    ExportRow row;
-    for (const BaseItem* item : selected) {
-        const auto* person = dynamic_cast<const DBITEM_AdrBFriend*>(item);
-        if (!person) continue;
-        ContactRow(*person, texts, row);
-        writer.Row(row);
-    }
+    ExportSelected<DBITEM_AdrBFriend>(writer, kContactTable, selected,
+                                      [&](const DBITEM_AdrBFriend& person, ExportRowTexts& texts, ExportRow& row) {
+                                          ContactRow(person, texts, row);
+                                          writer.Row(row);
+                                      });
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
-class AnalysisEvents;
+#include "categories/category_result.h"
+#include "model/analysis_notice.h"
+
 class CAddressBookDB;
 class CFileListDB;
 
@@ -26,3 +28,16 @@ StoreLookup FindContactsStore(CFileListDB& manifest);
 // The live persons of the address book at `path`, read to name the partners
 // of calls and messages; null when `path` is empty.
 std::unique_ptr<CAddressBookDB> ContactsForNames(const std::string& path, AnalysisEvents& events);
+
+// Reads the whole store at `path` (live and carved records) with
+// `extractor`, reporting to `events`; the store becomes the result's
+// database and the extractor's records its list.
+template <class Extractor>
+void ReadStore(Extractor& extractor, const std::string& path, AnalysisEvents& events, CategoryResult& result) {
+    events.Progress(10);
+    result.databasePath = path;
+    extractor.SetNotices(&events);
+    extractor.Open(path.c_str(), 0);
+    extractor.Close();
+    result.records = &extractor.Results();
+}

@@ -2,13 +2,11 @@
 // named through the contacts, and their export rows: conversation name,
 // date and time, direction and the message text, the text always quoted
 // since it may hold anything.
-#include <algorithm>
-
+#include "categories/category_export_rows.h"
 #include "categories/category_registry.h"
 #include "categories/category_result.h"
 #include "categories/record_names.h"
 #include "categories/store_lookup.h"
-#include "export/export_writer.h"
 #include "extract/system/address_book_db.h"
 #include "extract/system/message_db.h"
 #include "model/analysis_notice.h"
@@ -27,13 +25,8 @@ bool Analyse(CFileListDB& manifest, AnalysisEvents& events, CategoryResult& resu
     stores->contacts = ContactsForNames(contactsStore.path, events);
     const StoreLookup store = FindStore(manifest, kHomeDomain, "/sms.db");
     if (!store.path.empty()) {
-        events.Progress(10);
-        result.databasePath = store.path;
         stores->messages = std::make_unique<CMessageDB>(stores->contacts.get());
-        stores->messages->SetNotices(&events);
-        stores->messages->Open(store.path.c_str(), 0);
-        stores->messages->Close();
-        result.records = &stores->messages->Results();
+        ReadStore(*stores->messages, store.path, events, result);
     }
     result.stores = std::move(stores);
     return true;
@@ -57,21 +50,17 @@ void MessageRow(const ExportField& name, const DBITEM_Message& message, ExportRo
 
 // One row per message of each selected conversation.
 void ExportRows(ExportWriter& writer, const std::vector<BaseItem*>& selected) {
-    writer.Begin(std::max<int>(1, static_cast<int>(selected.size())));
-    writer.Header(kMessageTable);
-    ExportRowTexts texts;
-    ExportRow row;
-    for (const BaseItem* item : selected) {
-        const auto* conversation = dynamic_cast<const DBITEM_MsgFriend*>(item);
-        if (!conversation) continue;
-        const ExportField name = RecordNameField(*conversation, texts, 0);
-        for (const BaseItem* entry : conversation->items) {
-            const auto* message = dynamic_cast<const DBITEM_Message*>(entry);
-            if (!message) continue;
-            MessageRow(name, *message, texts, row);
-            writer.Row(row);
-        }
-    }
+    ExportSelected<DBITEM_MsgFriend>(
+        writer, kMessageTable, selected,
+        [&](const DBITEM_MsgFriend& conversation, ExportRowTexts& texts, ExportRow& row) {
+            const ExportField name = RecordNameField(conversation, texts, 0);
+            for (const BaseItem* entry : conversation.items) {
+                if (const auto* message = dynamic_cast<const DBITEM_Message*>(entry)) {
+                    MessageRow(name, *message, texts, row);
+                    writer.Row(row);
+                }
+            }
+        });
 }
 
 }  // namespace

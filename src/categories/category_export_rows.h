@@ -1,0 +1,21 @@
+// What every category's export rows share: the table is started once, then
+// each selected record of the category's kind is handed over with a row and
+// its texts to fill (the writer takes each row as it is filled).
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "export/export_writer.h"
+#include "model/base_item.h"
+
+template <class Record, class AddRows>
+void ExportSelected(ExportWriter& writer, const ExportTable& table, const std::vector<BaseItem*>& selected,
+                    AddRows&& addRows) {
+    writer.Begin(std::max<int>(1, static_cast<int>(selected.size())));
+    writer.Header(table);
+    ExportRowTexts texts;
+    ExportRow row;
+    for (const BaseItem* item : selected)
+        if (const auto* record = dynamic_cast<const Record*>(item)) addRows(*record, texts, row);
+}
