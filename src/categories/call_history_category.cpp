@@ -6,29 +6,13 @@
 #include "categories/category_result.h"
 #include "categories/record_names.h"
 #include "categories/store_lookup.h"
-#include "extract/system/address_book_db.h"
 #include "extract/system/call_history_db.h"
 #include "model/analysis_notice.h"
 
 namespace {
 
-struct CallStores : CategoryStores {
-    std::unique_ptr<CAddressBookDB> contacts;
-    std::unique_ptr<CCallHistoryDB> calls;
-};
-
 bool Analyse(CFileListDB& manifest, AnalysisEvents& events, CategoryResult& result) {
-    const StoreLookup contactsStore = FindContactsStore(manifest);
-    if (!contactsStore.ran) return false;
-    auto stores = std::make_unique<CallStores>();
-    stores->contacts = ContactsForNames(contactsStore.path, events);
-    const StoreLookup store = FindStore(manifest, kHomeDomain, "/CallHistory.storedata");
-    if (!store.path.empty()) {
-        stores->calls = std::make_unique<CCallHistoryDB>(stores->contacts.get());
-        ReadStore(*stores->calls, store.path, events, result);
-    }
-    result.stores = std::move(stores);
-    return true;
+    return AnalyseStoreNamedByContacts<CCallHistoryDB>(manifest, "/CallHistory.storedata", events, result);
 }
 
 constexpr ExportColumn kCallColumns[] = {

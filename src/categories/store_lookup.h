@@ -6,9 +6,9 @@
 #include <string>
 
 #include "categories/category_result.h"
+#include "extract/system/address_book_db.h"
 #include "model/analysis_notice.h"
 
-class CAddressBookDB;
 class CFileListDB;
 
 constexpr const char* kHomeDomain = "HomeDomain";
@@ -40,4 +40,28 @@ void ReadStore(Extractor& extractor, const std::string& path, AnalysisEvents& ev
     extractor.Open(path.c_str(), 0);
     extractor.Close();
     result.records = &extractor.Results();
+}
+
+// A category read from one store of the home domain whose partners are
+// named through the contacts: the address book's live persons, then the
+// store at `devicePath` (which may be missing: the list then stays empty).
+// False when the stores cannot be looked up at all.
+template <class Extractor>
+bool AnalyseStoreNamedByContacts(CFileListDB& manifest, const char* devicePath, AnalysisEvents& events,
+                                 CategoryResult& result) {
+    struct Stores : CategoryStores {
+        std::unique_ptr<CAddressBookDB> contacts;
+        std::unique_ptr<Extractor> store;
+    };
+    const StoreLookup contactsStore = FindContactsStore(manifest);
+    if (!contactsStore.ran) return false;
+    auto stores = std::make_unique<Stores>();
+    stores->contacts = ContactsForNames(contactsStore.path, events);
+    const StoreLookup store = FindStore(manifest, kHomeDomain, devicePath);
+    if (!store.path.empty()) {
+        stores->store = std::make_unique<Extractor>(stores->contacts.get());
+        ReadStore(*stores->store, store.path, events, result);
+    }
+    result.stores = std::move(stores);
+    return true;
 }

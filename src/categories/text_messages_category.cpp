@@ -7,29 +7,13 @@
 #include "categories/category_result.h"
 #include "categories/record_names.h"
 #include "categories/store_lookup.h"
-#include "extract/system/address_book_db.h"
 #include "extract/system/message_db.h"
 #include "model/analysis_notice.h"
 
 namespace {
 
-struct MessageStores : CategoryStores {
-    std::unique_ptr<CAddressBookDB> contacts;
-    std::unique_ptr<CMessageDB> messages;
-};
-
 bool Analyse(CFileListDB& manifest, AnalysisEvents& events, CategoryResult& result) {
-    const StoreLookup contactsStore = FindContactsStore(manifest);
-    if (!contactsStore.ran) return false;
-    auto stores = std::make_unique<MessageStores>();
-    stores->contacts = ContactsForNames(contactsStore.path, events);
-    const StoreLookup store = FindStore(manifest, kHomeDomain, "/sms.db");
-    if (!store.path.empty()) {
-        stores->messages = std::make_unique<CMessageDB>(stores->contacts.get());
-        ReadStore(*stores->messages, store.path, events, result);
-    }
-    result.stores = std::move(stores);
-    return true;
+    return AnalyseStoreNamedByContacts<CMessageDB>(manifest, "/sms.db", events, result);
 }
 
 constexpr ExportColumn kMessageColumns[] = {
