@@ -20,37 +20,66 @@
 // Whether a record with a given key is listed. It keeps each key's hash with
 // the record behind it, not the key itself: a million keys of a hundred
 // characters would cost more than the records. A hash match is confirmed
-// against the listed record's own key.
+// against the listed record's own key. The table is one flat array probed
+// in line: a node a key would cost an allocation each.
 template <class Record, class Key>
 class KeyIndex {
 public:
     using KeyOf = Key (*)(const Record&);
     explicit KeyIndex(KeyOf keyOf) : keyOf_(keyOf) {}
 
-    bool Contains(const Key& key) const { return Find(key, std::hash<Key>{}(key)) != nullptr; }
+    bool Contains(const Key& key) const { return Find(key) != nullptr; }
     bool Contains(const Record& record) const { return Contains(keyOf_(record)); }
     // Notes `record` under its key; one record per key is enough. The record
     // must stay where it is while the index lives.
     void Add(const Record& record) {
         const Key key = keyOf_(record);
         const size_t hash = std::hash<Key>{}(key);
-        if (!Find(key, hash)) entries_.emplace(hash, &record);
+        if (Find(key, hash)) return;
+        if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
+        Insert({hash, &record});
+        ++count_;
     }
     // The listed record with this key, or null.
     const Record* Find(const Key& key) const { return Find(key, std::hash<Key>{}(key)); }
     // Gives the memory back once nothing more is placed.
-    void Release() { entries_ = {}; }
+    void Release() {
+        slots_ = {};
+        count_ = 0;
+    }
 
 private:
+    struct Slot {
+        size_t hash = 0;
+        const Record* record = nullptr;  // null: free
+    };
+
     const Record* Find(const Key& key, size_t hash) const {
-        const auto candidates = entries_.equal_range(hash);
-        for (auto candidate = candidates.first; candidate != candidates.second; ++candidate)
-            if (keyOf_(*candidate->second) == key) return candidate->second;
-        return nullptr;
+        if (slots_.empty()) return nullptr;
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            const Slot& slot = slots_[at];
+            if (!slot.record) return nullptr;
+            if (slot.hash == hash && keyOf_(*slot.record) == key) return slot.record;
+        }
+    }
+    void Insert(const Slot& entry) {
+        const size_t mask = slots_.size() - 1;
+        size_t at = entry.hash & mask;
+        while (slots_[at].record) at = (at + 1) & mask;
+        slots_[at] = entry;
+    }
+    void Grow() {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.resize(old.empty() ? 64 : old.size() * 2);
+        for (const Slot& slot : old)
+            if (slot.record) Insert(slot);
     }
 
     KeyOf keyOf_;
-    std::unordered_multimap<size_t, const Record*> entries_;
+    std::vector<Slot> slots_;  // a power of two, at most three quarters used
+    size_t count_ = 0;
 };
 
 // A flat list: live records in reading order, deleted ones before them.

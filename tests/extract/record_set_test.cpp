@@ -43,6 +43,19 @@ TEST(RecordSet, DeletedRecordsStandFirstInTheCarversOrderWithoutRepeats) {
     EXPECT_FALSE(listed.Contains(std::string("a")));
 }
 
+TEST(RecordSet, TheKeyIndexKeepsEveryKeyAsItGrows) {
+    std::vector<std::unique_ptr<Note>> notes;
+    KeyIndex<Note, std::string> index(KeyOf);
+    for (int i = 0; i < 5000; ++i) {
+        notes.push_back(std::make_unique<Note>("key " + std::to_string(i)));
+        index.Add(*notes.back());
+        index.Add(*notes.back());  // a second copy is no second entry
+    }
+    for (int i = 0; i < 5000; ++i) EXPECT_EQ(index.Find("key " + std::to_string(i)), notes[static_cast<size_t>(i)].get());
+    EXPECT_FALSE(index.Contains(std::string("key 5000")));
+    EXPECT_FALSE(index.Contains(std::string()));
+}
+
 TEST(RecordSet, PartnersHoldingDeletedItemsComeFirstLatestFirst) {
     PartnerGroups<Group, std::string> groups;
     const auto place = [&](const std::string& partner, const char* text, int deleted) {

@@ -113,8 +113,9 @@ int CMessageDB::Open(const char* path, int mode) {
 DBITEM_MsgFriend& CMessageDB::ConversationFor(const DBITEM_Message& message) {
     // Messages without a partner address are grouped by their handle; the
     // unit separator keeps that key apart from every address.
-    const std::wstring key =
-        message.Partner.empty() ? L'\x1F' + std::to_wstring(message.HandleId) : message.Partner;
+    std::wstring handleKey;
+    if (message.Partner.empty()) handleKey = L'\x1F' + std::to_wstring(message.HandleId);
+    const std::wstring& key = message.Partner.empty() ? handleKey : message.Partner;
     if (DBITEM_MsgFriend* found = conversations_.Find(key)) return *found;
 
     auto conversation = std::make_unique<DBITEM_MsgFriend>();
