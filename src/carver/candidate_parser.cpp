@@ -92,6 +92,8 @@ void DecodeInto(CarvedValue& value, uint64_t serialType, const uint8_t* p, uint6
     }
 }
 
+constexpr uint8_t kEightZeros[8] = {};
+
 uint64_t LoadBig64(const uint8_t* p) {
     uint64_t value;
     std::memcpy(&value, p, sizeof value);
@@ -294,8 +296,8 @@ bool CandidateParser::Parse(const ParseFrame& frame, size_t& resume) {
     const int firstColumn = frame.firstColumn;
     uint64_t offset = 0;
     if (frame.column1Length >= 0) {
-        slots_[1] = {13 + 2 * static_cast<uint64_t>(frame.column1Length), 0,
-                     static_cast<uint64_t>(frame.column1Length)};
+        slots_[1] = {13 + 2 * static_cast<uint32_t>(frame.column1Length), static_cast<uint32_t>(frame.column1Length),
+                     0};
         offset = static_cast<uint64_t>(frame.column1Length);
     }
     const uint8_t* image = in_.image;
@@ -313,19 +315,36 @@ bool CandidateParser::Parse(const ParseFrame& frame, size_t& resume) {
     // Long varints are passed over but still count as read, so a record
     // holding one comes out a value short.
     for (int read = 0; read < pageColumnCount_ - firstColumn; ++read) {
-        if (pos >= readLimit) return false;
-        const uint8_t byte = image[pos];
-        if (oneByteRules[column] & kOneByteTypes.ruleBit[byte]) {
+        {
             // Nearly every serial type: one byte that its column's rule takes.
-            const uint64_t length = kOneByteTypes.length[byte];
-            slots[column] = {byte, offset, length};
-            offset += length;
-            skip += kOneByteTypes.fixedLength[byte];
-            ++pos;
-            ++column;
-            lastWasLong = false;
-            continue;
+            // Such a run is read in a loop of its own.
+            const size_t runEnd =
+                std::min(readLimit, pos + static_cast<size_t>(pageColumnCount_ - firstColumn - read));
+            size_t at = pos;
+            int c = column;
+            uint64_t runOffset = offset;
+            uint64_t runSkip = skip;
+            while (at < runEnd) {
+                const uint8_t byte = image[at];
+                if (!(oneByteRules[c] & kOneByteTypes.ruleBit[byte])) break;
+                const uint32_t length = kOneByteTypes.length[byte];
+                slots[c] = {byte, length, runOffset};
+                runOffset += length;
+                runSkip += kOneByteTypes.fixedLength[byte];
+                ++at;
+                ++c;
+            }
+            if (at != pos) {
+                read += static_cast<int>(at - pos);
+                column = c;
+                offset = runOffset;
+                skip = runSkip;
+                pos = at;
+                lastWasLong = false;
+                if (read >= pageColumnCount_ - firstColumn) break;
+            }
         }
+        if (pos >= readLimit) return false;
         uint64_t type = 0;
         size_t n = ReadSerial(pos, type);
         if (n == 0) return false;
@@ -363,7 +382,7 @@ bool CandidateParser::Parse(const ParseFrame& frame, size_t& resume) {
             slots_.resize(c + 1);
             slots = slots_.data();
         }
-        slots[c] = {type, offset, length};
+        slots[c] = {static_cast<uint32_t>(type), static_cast<uint32_t>(length), offset};
         offset += length;
         if (!IsText(type)) skip += length;
         ++column;
@@ -447,7 +466,10 @@ void CandidateParser::Emit(size_t dataStart, uint64_t dataBytes, int columns, in
         const ValueDecoding& decoding = slot.serialType < 128 ? kValueDecodings.byType[slot.serialType]
                                         : (slot.serialType & 1u) ? kValueDecodings.longText
                                                                  : kValueDecodings.longBlob;
-        const int64_t loaded = static_cast<int64_t>(LoadBig64(bytes)) >> decoding.shift;
+        // Only numbers are read here: the bytes of texts and blobs are left
+        // for whoever reads the row (one more load would fetch them now).
+        const uint8_t* from = decoding.isInteger ? bytes : kEightZeros;
+        const int64_t loaded = static_cast<int64_t>(LoadBig64(from)) >> decoding.shift;
         (value++)->SetDecoded(decoding.typeClass, decoding.isInteger ? loaded : decoding.number, bytes,
                               static_cast<size_t>(slot.length));
     }

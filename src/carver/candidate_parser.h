@@ -63,10 +63,12 @@ public:
     void RestartRows() { used_ = 0; }
 
 private:
+    // A column read: its serial type and length (both fit: no accepted
+    // value is longer than a page) and where its value starts.
     struct Slot {
-        uint64_t serialType;
+        uint32_t serialType;
+        uint32_t length;
         uint64_t offset;  // in the data area
-        uint64_t length;
     };
     struct ParseFrame {
         size_t start;             // the first serial type read

@@ -36,7 +36,7 @@ public:
     uint32_t typeClass = kCarvedNull;
     int64_t number = -1;
 
-    CarvedValue() = default;
+    CarvedValue() : size_(0) {}
     // A value that owns its bytes: `text` is the bytes of a text or blob, or
     // the decimal row id of class 255; other classes derive it from `number`.
     CarvedValue(uint32_t valueClass, std::string text, int64_t valueNumber);
@@ -58,7 +58,6 @@ public:
         number = valueNumber;
         data_ = reinterpret_cast<const char*>(bytes);
         size_ = length;
-        kept_ = false;
     }
     void SetRowId(int64_t rowId) {
         SetNumber(kCarvedRowId, -1);
@@ -69,7 +68,7 @@ public:
     // The bytes of a text or blob (UTF-8 as iOS stores text); empty otherwise.
     std::string_view bytes() const {
         if (!HasBytes()) return {};
-        return kept_ ? std::string_view(storage_) : std::string_view(data_, size_);
+        return data_ ? std::string_view(data_, size_) : std::string_view(storage_);
     }
     // The row id of class 255; 0 for the other classes.
     int64_t rowId() const { return typeClass == kCarvedRowId ? rowId_ : 0; }
@@ -88,10 +87,13 @@ public:
     bool operator!=(const CarvedValue& other) const { return !(*this == other); }
 
 private:
+    // A text or blob viewed in the image; nullptr when its bytes are kept in
+    // storage_ (or for the other classes).
     const char* data_ = nullptr;
-    size_t size_ = 0;
-    int64_t rowId_ = 0;
-    bool kept_ = false;
+    union {
+        size_t size_;    // a view's length
+        int64_t rowId_;  // class 255
+    };
     std::string storage_;
 };
 
