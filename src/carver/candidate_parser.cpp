@@ -453,25 +453,29 @@ void CandidateParser::Emit(size_t dataStart, uint64_t dataBytes, int columns, in
         (value++)->SetRowId(rowId);
         c = 1;
     }
+    if (wholeLoads && !dropTextWithZero) {
+        for (; c < columns; ++c) {
+            const Slot& slot = slots_[static_cast<size_t>(c)];
+            const uint8_t* bytes = data + slot.offset;
+            const ValueDecoding& decoding = slot.serialType < 128 ? kValueDecodings.byType[slot.serialType]
+                                            : (slot.serialType & 1u) ? kValueDecodings.longText
+                                                                     : kValueDecodings.longBlob;
+            // Only numbers are read here: the bytes of texts and blobs are
+            // left for whoever reads the row (one more load would fetch them now).
+            const uint8_t* from = decoding.isInteger ? bytes : kEightZeros;
+            const int64_t loaded = static_cast<int64_t>(LoadBig64(from)) >> decoding.shift;
+            (value++)->SetDecoded(decoding.typeClass, decoding.isInteger ? loaded : decoding.number, bytes,
+                                  slot.length);
+        }
+    }
+    // Near the image's end, or where texts holding a zero byte are left out.
     for (; c < columns; ++c) {
         const Slot& slot = slots_[static_cast<size_t>(c)];
         const uint8_t* bytes = data + slot.offset;
         if (dropTextWithZero && IsText(slot.serialType) &&
             std::memchr(bytes, 0, static_cast<size_t>(slot.length)) != nullptr)
             continue;
-        if (!wholeLoads) {
-            DecodeInto(*value++, slot.serialType, bytes, slot.length);
-            continue;
-        }
-        const ValueDecoding& decoding = slot.serialType < 128 ? kValueDecodings.byType[slot.serialType]
-                                        : (slot.serialType & 1u) ? kValueDecodings.longText
-                                                                 : kValueDecodings.longBlob;
-        // Only numbers are read here: the bytes of texts and blobs are left
-        // for whoever reads the row (one more load would fetch them now).
-        const uint8_t* from = decoding.isInteger ? bytes : kEightZeros;
-        const int64_t loaded = static_cast<int64_t>(LoadBig64(from)) >> decoding.shift;
-        (value++)->SetDecoded(decoding.typeClass, decoding.isInteger ? loaded : decoding.number, bytes,
-                              static_cast<size_t>(slot.length));
+        DecodeInto(*value++, slot.serialType, bytes, slot.length);
     }
     if (emptyLast) (value++)->SetNumber(kCarvedNull, -1);
     const size_t count = static_cast<size_t>(value - values.data());
