@@ -38,6 +38,9 @@ TEST(CarveJsonWriter, EachValueInItsExactForm) {
     const std::vector<std::pair<CarvedValue, std::string>> cases = {
         {CarvedValue(kCarvedNull, "", -1), R"({"class": 0, "text": "", "number": -1})"},
         {CarvedValue(kCarvedInt8, "", -5), R"({"class": 1, "text": "-5", "number": -5})"},
+        {CarvedValue(kCarvedInt8, "", -1), R"({"class": 1, "text": "-1", "number": -1})"},
+        {CarvedValue(kCarvedInt16, "", 42), R"({"class": 2, "text": "42", "number": 42})"},
+        {CarvedValue(kCarvedInt32, "", 500000123), R"({"class": 4, "text": "500000123", "number": 500000123})"},
         {CarvedValue(kCarvedInt64, "", INT64_MIN), R"({"class": 6, "text": "-9223372036854775808", "number": -9223372036854775808})"},
         {CarvedValue(kCarvedDouble, "", 4609434218613702656), R"({"class": 7, "text": "1.500000", "number": 4609434218613702656})"},
         {CarvedValue(kCarvedZero, "", 0), R"({"class": 8, "text": "0", "number": 0})"},
