@@ -22,6 +22,38 @@ uint64_t LengthOf(uint64_t serialType) {
 
 bool IsText(uint64_t serialType) { return serialType >= 13 && (serialType & 1u); }
 
+// For each serial type byte: the rule bit that accepts it as a one-byte
+// serial type (0 for bytes of 128 and up, which start longer varints), so
+// that RuleAccepts(rule, type) is (rule & ruleBit[type]) != 0 for the
+// one-byte types; the length of its value; and that length again when the
+// value is no text (a scan resumes past such values).
+struct OneByteTypes {
+    ColumnRule ruleBit[256];
+    uint8_t length[256];
+    uint8_t fixedLength[256];
+};
+constexpr OneByteTypes MakeOneByteTypes() {
+    OneByteTypes types{};
+    for (unsigned type = 0; type < 128; ++type) {
+        ColumnRule bit = 0;
+        if (type <= 9)
+            bit = static_cast<ColumnRule>(1u << type);
+        else if (type == 10 || type == 11)
+            bit = 0;  // reserved by SQLite
+        else if (type & 1u)
+            bit = static_cast<ColumnRule>(kRuleText | (type == 85 ? kRuleText36 : 0));
+        else
+            bit = kRuleBlob;
+        types.ruleBit[type] = bit;
+        const uint8_t fixed[10] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
+        types.length[type] = static_cast<uint8_t>(type <= 9 ? fixed[type] : type >= 12 ? (type - 12) / 2 : 0);
+        types.fixedLength[type] = type >= 13 && (type & 1u) ? 0 : types.length[type];
+    }
+    return types;
+}
+constexpr OneByteTypes kOneByteTypes = MakeOneByteTypes();
+
+// The big-endian two's complement integer of 1, 2, 3, 4, 6 or 8 bytes at `p`.
 int64_t BigEndianSigned(const uint8_t* p, size_t bytes) {
     uint64_t value = (p[0] & 0x80) ? ~uint64_t{0} : 0;
     for (size_t i = 0; i < bytes; ++i) value = (value << 8) | p[i];
@@ -30,24 +62,73 @@ int64_t BigEndianSigned(const uint8_t* p, size_t bytes) {
 
 // Decodes into `value`, a slot of a reused row; texts and blobs stay views.
 void DecodeInto(CarvedValue& value, uint64_t serialType, const uint8_t* p, uint64_t length) {
-    const uint32_t typeClass = ClassOf(serialType);
     switch (serialType) {
     case 0:
-        value.SetNumber(typeClass, -1);
+        value.SetNumber(kCarvedNull, -1);
         return;
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7:
+    case 1:
+        value.SetNumber(kCarvedInt8, static_cast<int8_t>(p[0]));
+        return;
+    case 2:
+        value.SetNumber(kCarvedInt16, static_cast<int16_t>((p[0] << 8) | p[1]));
+        return;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
         // Class 7 keeps the double's bits.
-        value.SetNumber(typeClass, BigEndianSigned(p, static_cast<size_t>(length)));
+        value.SetNumber(static_cast<uint32_t>(serialType), BigEndianSigned(p, static_cast<size_t>(length)));
         return;
     case 8:
+        value.SetNumber(kCarvedZero, 0);
+        return;
     case 9:
-        value.SetNumber(typeClass, serialType == 8 ? 0 : 1);
+        value.SetNumber(kCarvedOne, 1);
         return;
     default:
-        value.SetView(typeClass, p, static_cast<size_t>(length));
+        value.SetView(ClassOf(serialType), p, static_cast<size_t>(length));
         return;
     }
 }
+
+constexpr uint8_t kEightZeros[8] = {};
+
+uint64_t LoadBig64(const uint8_t* p) {
+    uint64_t value;
+    std::memcpy(&value, p, sizeof value);
+    return __builtin_bswap64(value);
+}
+
+// How a value of each serial type is decoded with one 8-byte big-endian load
+// at its start: integers (and the double's bits) are the load shifted right,
+// sign and all, by what lies past them; the other classes take a fixed number.
+struct ValueDecoding {
+    uint32_t typeClass;
+    uint8_t shift;
+    bool isInteger;
+    int64_t number;
+};
+struct ValueDecodings {
+    ValueDecoding byType[128];
+    ValueDecoding longBlob;
+    ValueDecoding longText;
+};
+constexpr ValueDecodings MakeValueDecodings() {
+    ValueDecodings decodings{};
+    const uint8_t fixed[8] = {0, 1, 2, 3, 4, 6, 8, 8};
+    for (unsigned type = 0; type < 128; ++type) {
+        ValueDecoding& decoding = decodings.byType[type];
+        decoding.typeClass = type <= 9 ? type : (type & 1u) ? uint32_t{kCarvedText} : uint32_t{kCarvedBlob};
+        decoding.isInteger = type >= 1 && type <= 7;
+        decoding.shift = static_cast<uint8_t>(decoding.isInteger ? 64 - 8 * fixed[type] : 0);
+        decoding.number = type == 8 ? 0 : type == 9 ? 1 : -1;
+    }
+    decodings.longBlob = {kCarvedBlob, 0, false, -1};
+    decodings.longText = {kCarvedText, 0, false, -1};
+    return decodings;
+}
+constexpr ValueDecodings kValueDecodings = MakeValueDecodings();
 
 }  // namespace
 
@@ -64,6 +145,18 @@ CandidateParser::CandidateParser(const CarveScanInput& input, CarvedRowList& out
             switchedRules_[static_cast<size_t>(rule.column)] = rule.rule;
     slots_.resize(static_cast<size_t>(widest) + 1);
     for (uint8_t anchor : profile.anchors) anchorTable_[anchor] = 1;
+    // Parse's one-byte path: the rules without the columns that need more
+    // (the stop column; the switch column until the layout switched). A one-
+    // byte text or blob is at most 57 bytes long, below any page size SQLite
+    // writes; without a page size every type takes the full path.
+    const bool pageSizeKnown = in_.pageSize >= 64;
+    oneByteRules_ = rules_;
+    switchedOneByteRules_ = switchedRules_;
+    for (size_t c = 0; c < oneByteRules_.size(); ++c) {
+        const bool special = static_cast<int>(c) == profile.stopColumn || !pageSizeKnown;
+        if (special || static_cast<int>(c) == layout.column) oneByteRules_[c] = 0;
+        if (special) switchedOneByteRules_[c] = 0;
+    }
 }
 
 void CandidateParser::BeginPage(const PageSpan& page) {
@@ -203,19 +296,55 @@ bool CandidateParser::Parse(const ParseFrame& frame, size_t& resume) {
     const int firstColumn = frame.firstColumn;
     uint64_t offset = 0;
     if (frame.column1Length >= 0) {
-        slots_[1] = {13 + 2 * static_cast<uint64_t>(frame.column1Length), 0,
-                     static_cast<uint64_t>(frame.column1Length)};
+        slots_[1] = {13 + 2 * static_cast<uint32_t>(frame.column1Length), static_cast<uint32_t>(frame.column1Length),
+                     0};
         offset = static_cast<uint64_t>(frame.column1Length);
     }
+    const uint8_t* image = in_.image;
+    // Past this a serial type cannot be read: the image's end, or the end an
+    // exact header sets.
+    const size_t readLimit = frame.exactHeaderEnd != 0 ? std::min(frame.exactHeaderEnd, in_.size) : in_.size;
+    const ColumnRule* oneByteRules = switched_ ? switchedOneByteRules_.data() : oneByteRules_.data();
+    Slot* slots = slots_.data();
     size_t pos = frame.start;
     int column = firstColumn;
     bool lastWasLong = false;
     bool stopped = false;
     size_t dataStart = 0;
+    uint64_t skip = 0;  // the bytes of the values that are not texts
     // Long varints are passed over but still count as read, so a record
     // holding one comes out a value short.
     for (int read = 0; read < pageColumnCount_ - firstColumn; ++read) {
-        if (frame.exactHeaderEnd != 0 && pos >= frame.exactHeaderEnd) return false;
+        {
+            // Nearly every serial type: one byte that its column's rule takes.
+            // Such a run is read in a loop of its own.
+            const size_t runEnd =
+                std::min(readLimit, pos + static_cast<size_t>(pageColumnCount_ - firstColumn - read));
+            size_t at = pos;
+            int c = column;
+            uint64_t runOffset = offset;
+            uint64_t runSkip = skip;
+            while (at < runEnd) {
+                const uint8_t byte = image[at];
+                if (!(oneByteRules[c] & kOneByteTypes.ruleBit[byte])) break;
+                const uint32_t length = kOneByteTypes.length[byte];
+                slots[c] = {byte, length, runOffset};
+                runOffset += length;
+                runSkip += kOneByteTypes.fixedLength[byte];
+                ++at;
+                ++c;
+            }
+            if (at != pos) {
+                read += static_cast<int>(at - pos);
+                column = c;
+                offset = runOffset;
+                skip = runSkip;
+                pos = at;
+                lastWasLong = false;
+                if (read >= pageColumnCount_ - firstColumn) break;
+            }
+        }
+        if (pos >= readLimit) return false;
         uint64_t type = 0;
         size_t n = ReadSerial(pos, type);
         if (n == 0) return false;
@@ -242,15 +371,20 @@ bool CandidateParser::Parse(const ParseFrame& frame, size_t& resume) {
             pageColumnCount_ = layout.columns;
             ++stateGeneration_;
             rule = c < switchedRules_.size() ? switchedRules_[c] : kRuleAny;
+            oneByteRules = switchedOneByteRules_.data();
         } else {
             rule = c < rules_.size() ? rules_[c] : kRuleAny;
         }
         if (!RuleAccepts(rule, type)) return false;
         uint64_t length = LengthOf(type);
         if (type >= 12 && length > in_.pageSize) return false;
-        if (c >= slots_.size()) slots_.resize(c + 1);
-        slots_[c] = {type, offset, length};
+        if (c >= slots_.size()) {
+            slots_.resize(c + 1);
+            slots = slots_.data();
+        }
+        slots[c] = {static_cast<uint32_t>(type), static_cast<uint32_t>(length), offset};
         offset += length;
+        if (!IsText(type)) skip += length;
         ++column;
     }
     if (!stopped) dataStart = pos;
@@ -273,13 +407,16 @@ bool CandidateParser::Parse(const ParseFrame& frame, size_t& resume) {
         }
         rowId = headerSizeAt == kNone ? 0 : RowIdBefore(headerSizeAt);
     }
-    Emit(dataStart, columns, firstColumn, stopped ? profile.stopLeavesEmptyColumn : lastWasLong, rowId,
+    Emit(dataStart, offset, columns, firstColumn, stopped ? profile.stopLeavesEmptyColumn : lastWasLong, rowId,
          frame.rowOffset);
 
-    uint64_t skip = 0;
-    for (int c = firstColumn; c < columns; ++c) {
-        const Slot& slot = slots_[static_cast<size_t>(c)];
-        if (!IsText(slot.serialType)) skip += slot.length;
+    if (columns != column) {
+        // A switch to a narrower layout than asked for: only its columns count.
+        skip = 0;
+        for (int c = firstColumn; c < columns; ++c) {
+            const Slot& slot = slots_[static_cast<size_t>(c)];
+            if (!IsText(slot.serialType)) skip += slot.length;
+        }
     }
     resume = dataStart + static_cast<size_t>(skip);
     return true;
@@ -297,27 +434,50 @@ CarvedRow& CandidateParser::NextRow() {
     return out_[used_++];
 }
 
-void CandidateParser::Emit(size_t dataStart, int columns, int firstColumn, bool emptyLast, int64_t rowId,
-                           size_t rowOffset) {
+void CandidateParser::Emit(size_t dataStart, uint64_t dataBytes, int columns, int firstColumn, bool emptyLast,
+                           int64_t rowId, size_t rowOffset) {
     CarvedRow& row = NextRow();
     row.page = pageNumber_;
     row.offset = rowOffset;
     std::vector<CarvedValue>& values = row.values;
     const size_t most = static_cast<size_t>(columns) + (emptyLast ? 1 : 0);
     if (values.size() < most) values.resize(most);
-    size_t count = 0;
-    for (int c = 0; c < columns; ++c) {
-        const Slot& slot = slots_[static_cast<size_t>(c)];
-        if (c == 0 && (firstColumn > 0 || slot.serialType == 0)) {
-            values[count++].SetRowId(rowId);
-            continue;
+    CarvedValue* value = values.data();
+    const uint8_t* data = in_.image + dataStart;
+    const bool dropTextWithZero = in_.profile->dropTextWithZero;
+    // Whether 8 bytes can be read at every value's start, so that numbers are
+    // read with one load whatever their length.
+    const bool wholeLoads = in_.size - dataStart >= dataBytes + 8;
+    int c = 0;
+    if (columns > 0 && (firstColumn > 0 || slots_[0].serialType == 0)) {
+        (value++)->SetRowId(rowId);
+        c = 1;
+    }
+    if (wholeLoads && !dropTextWithZero) {
+        for (; c < columns; ++c) {
+            const Slot& slot = slots_[static_cast<size_t>(c)];
+            const uint8_t* bytes = data + slot.offset;
+            const ValueDecoding& decoding = slot.serialType < 128 ? kValueDecodings.byType[slot.serialType]
+                                            : (slot.serialType & 1u) ? kValueDecodings.longText
+                                                                     : kValueDecodings.longBlob;
+            // Only numbers are read here: the bytes of texts and blobs are
+            // left for whoever reads the row (one more load would fetch them now).
+            const uint8_t* from = decoding.isInteger ? bytes : kEightZeros;
+            const int64_t loaded = static_cast<int64_t>(LoadBig64(from)) >> decoding.shift;
+            (value++)->SetDecoded(decoding.typeClass, decoding.isInteger ? loaded : decoding.number, bytes,
+                                  slot.length);
         }
-        const uint8_t* bytes = in_.image + dataStart + slot.offset;
-        if (in_.profile->dropTextWithZero && IsText(slot.serialType) &&
+    }
+    // Near the image's end, or where texts holding a zero byte are left out.
+    for (; c < columns; ++c) {
+        const Slot& slot = slots_[static_cast<size_t>(c)];
+        const uint8_t* bytes = data + slot.offset;
+        if (dropTextWithZero && IsText(slot.serialType) &&
             std::memchr(bytes, 0, static_cast<size_t>(slot.length)) != nullptr)
             continue;
-        DecodeInto(values[count++], slot.serialType, bytes, slot.length);
+        DecodeInto(*value++, slot.serialType, bytes, slot.length);
     }
-    if (emptyLast) values[count++].SetNumber(kCarvedNull, -1);
-    values.resize(count);
+    if (emptyLast) (value++)->SetNumber(kCarvedNull, -1);
+    const size_t count = static_cast<size_t>(value - values.data());
+    if (count != values.size()) values.resize(count);
 }

@@ -63,10 +63,12 @@ public:
     void RestartRows() { used_ = 0; }
 
 private:
+    // A column read: its serial type and length (both fit: no accepted
+    // value is longer than a page) and where its value starts.
     struct Slot {
-        uint64_t serialType;
+        uint32_t serialType;
+        uint32_t length;
         uint64_t offset;  // in the data area
-        uint64_t length;
     };
     struct ParseFrame {
         size_t start;             // the first serial type read
@@ -96,7 +98,9 @@ private:
     // when it disagrees with the types read up to `typesEnd`.
     size_t DataStartFromHeaderSize(const ParseFrame& frame, size_t typesEnd, bool stopped) const;
     int64_t RowIdBefore(size_t headerSizeEnd) const;
-    void Emit(size_t dataStart, int columns, int firstColumn, bool emptyLast, int64_t rowId, size_t rowOffset);
+    // Appends the row whose values, `dataBytes` of them, start at `dataStart`.
+    void Emit(size_t dataStart, uint64_t dataBytes, int columns, int firstColumn, bool emptyLast, int64_t rowId,
+              size_t rowOffset);
 
     CarvedRow& NextRow();
 
@@ -105,6 +109,9 @@ private:
     size_t used_ = 0;  // rows of out_ that hold this scan's results
     std::vector<ColumnRule> rules_;
     std::vector<ColumnRule> switchedRules_;  // the rules once the layout switched
+    // The same, 0 for the columns that Parse's one-byte path leaves to the full one.
+    std::vector<ColumnRule> oneByteRules_;
+    std::vector<ColumnRule> switchedOneByteRules_;
     std::vector<Slot> slots_;
     uint8_t anchorTable_[256] = {};
     uint32_t pageNumber_ = 0;

@@ -5,19 +5,17 @@
 #include <cstring>
 
 CarvedValue::CarvedValue(uint32_t valueClass, std::string text, int64_t valueNumber)
-    : typeClass(valueClass), number(valueNumber) {
+    : typeClass(valueClass), number(valueNumber), size_(0) {
     if (valueClass == kCarvedRowId) {
         rowId_ = std::strtoll(text.c_str(), nullptr, 10);
     } else if (HasBytes()) {
         storage_ = std::move(text);
-        kept_ = true;
     }
 }
 
 void CarvedValue::Keep() {
-    if (kept_ || !HasBytes()) return;
+    if (!data_ || !HasBytes()) return;
     storage_.assign(data_, size_);
-    kept_ = true;
     data_ = nullptr;
     size_ = 0;
 }

@@ -36,20 +36,26 @@ public:
     uint32_t typeClass = kCarvedNull;
     int64_t number = -1;
 
-    CarvedValue() = default;
+    CarvedValue() : size_(0) {}
     // A value that owns its bytes: `text` is the bytes of a text or blob, or
     // the decimal row id of class 255; other classes derive it from `number`.
     CarvedValue(uint32_t valueClass, std::string text, int64_t valueNumber);
 
-    // In-place setters for the carver, which reuses a batch's rows.
+    // In-place setters for the carver, which reuses a batch's rows. Each
+    // writes only what its class reads: the row id is read for class 255
+    // alone, the bytes for texts and blobs alone.
     void SetNumber(uint32_t valueClass, int64_t valueNumber) {
         typeClass = valueClass;
         number = valueNumber;
-        rowId_ = 0;
-        kept_ = false;
     }
     void SetView(uint32_t valueClass, const uint8_t* bytes, size_t length) {
-        SetNumber(valueClass, -1);
+        SetDecoded(valueClass, -1, bytes, length);
+    }
+    // Any class but the row id's: the number, and the bytes that a text or
+    // blob views (ignored for the other classes).
+    void SetDecoded(uint32_t valueClass, int64_t valueNumber, const uint8_t* bytes, size_t length) {
+        typeClass = valueClass;
+        number = valueNumber;
         data_ = reinterpret_cast<const char*>(bytes);
         size_ = length;
     }
@@ -62,10 +68,10 @@ public:
     // The bytes of a text or blob (UTF-8 as iOS stores text); empty otherwise.
     std::string_view bytes() const {
         if (!HasBytes()) return {};
-        return kept_ ? std::string_view(storage_) : std::string_view(data_, size_);
+        return data_ ? std::string_view(data_, size_) : std::string_view(storage_);
     }
-    // The row id of class 255.
-    int64_t rowId() const { return rowId_; }
+    // The row id of class 255; 0 for the other classes.
+    int64_t rowId() const { return typeClass == kCarvedRowId ? rowId_ : 0; }
     // The text form: "%d"/"%lld" for integers and the row id, "%f" for
     // doubles, "0" and "1", the bytes of texts and blobs, "" for NULL.
     std::string text() const;
@@ -75,16 +81,19 @@ public:
     void Keep();
 
     bool operator==(const CarvedValue& other) const {
-        return typeClass == other.typeClass && number == other.number && rowId_ == other.rowId_ &&
+        return typeClass == other.typeClass && number == other.number && rowId() == other.rowId() &&
                bytes() == other.bytes();
     }
     bool operator!=(const CarvedValue& other) const { return !(*this == other); }
 
 private:
+    // A text or blob viewed in the image; nullptr when its bytes are kept in
+    // storage_ (or for the other classes).
     const char* data_ = nullptr;
-    size_t size_ = 0;
-    int64_t rowId_ = 0;
-    bool kept_ = false;
+    union {
+        size_t size_;    // a view's length
+        int64_t rowId_;  // class 255
+    };
     std::string storage_;
 };
 

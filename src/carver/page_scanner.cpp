@@ -9,6 +9,7 @@ namespace {
 constexpr size_t kNone = std::numeric_limits<size_t>::max();
 constexpr size_t kFirstOffset = 14;  // past the largest page header
 constexpr size_t kTailMargin = 10;   // the scan stops this far before the page end
+constexpr size_t kPrefetchBytes = 256;  // of the next page, asked for at a page's start
 
 // Where the scan goes after an emitted row: on, never back or in place.
 size_t After(size_t resume, size_t position) { return resume > position ? resume : position + 1; }
@@ -21,9 +22,19 @@ public:
         single_ = anchors.size() == 1 ? anchors[0] : -1;
     }
 
-    // The first anchor byte in [from, last], or kNone.
-    size_t From(size_t from) const {
+    // The first anchor byte in [from, last], or kNone. The scans often ask
+    // again from a place between the last start and the anchor found then:
+    // the answer is that anchor, without a new search.
+    size_t From(size_t from) {
         if (from > last_) return kNone;
+        if (from >= searchedFrom_ && from <= found_) return found_;
+        searchedFrom_ = from;
+        found_ = Search(from);
+        return found_;
+    }
+
+private:
+    size_t Search(size_t from) const {
         if (single_ >= 0) {
             const void* hit = std::memchr(image_ + from, single_, last_ + 1 - from);
             return hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - image_) : kNone;
@@ -33,12 +44,26 @@ public:
         return kNone;
     }
 
-private:
     const CandidateParser& parser_;
     const uint8_t* image_;
     size_t last_;
     int single_;
+    // The last search: from where, and what it found (kNone: nothing up to last_).
+    size_t searchedFrom_ = kNone;
+    size_t found_ = kNone;
 };
+
+// The first position in [position, limit) whose byte is not zero, or limit.
+size_t SkipZeros(const uint8_t* image, size_t position, size_t limit) {
+    while (position + 8 <= limit) {
+        uint64_t word;
+        std::memcpy(&word, image + position, sizeof word);
+        if (word != 0) break;
+        position += 8;
+    }
+    while (position < limit && image[position] == 0) ++position;
+    return position;
+}
 
 // Profiles without anchors: every position not a zero byte is a candidate.
 void ScanUnanchored(CandidateParser& parser, size_t position, size_t limit) {
@@ -55,13 +80,13 @@ void ScanUnanchored(CandidateParser& parser, size_t position, size_t limit) {
 
 // Calendar records: the parse starts at the window's first byte whenever the
 // window holds an anchor, so each position is parsed at most once.
-void ScanFromWindowStart(CandidateParser& parser, const AnchorFinder& anchors, size_t position,
+void ScanFromWindowStart(CandidateParser& parser, AnchorFinder& anchors, size_t position,
                          size_t limit, size_t window) {
     const uint8_t* image = parser.input().image;
     const int firstColumn = parser.input().profile->firstColumn;
     while (position < limit) {
         if (image[position] == 0) {
-            ++position;
+            position = SkipZeros(image, position, limit);
             continue;
         }
         size_t anchor = anchors.From(position);
@@ -77,12 +102,12 @@ void ScanFromWindowStart(CandidateParser& parser, const AnchorFinder& anchors, s
 
 // A length byte before each anchor steers the window, so the window is
 // walked as written; only anchor-free stretches are skipped.
-void ScanLengthPrefixed(CandidateParser& parser, const AnchorFinder& anchors, size_t position,
+void ScanLengthPrefixed(CandidateParser& parser, AnchorFinder& anchors, size_t position,
                         size_t limit, size_t window) {
     const uint8_t* image = parser.input().image;
     while (position < limit) {
         if (image[position] == 0) {
-            ++position;
+            position = SkipZeros(image, position, limit);
             continue;
         }
         size_t anchor = anchors.From(position);
@@ -119,13 +144,13 @@ void ScanLengthPrefixed(CandidateParser& parser, const AnchorFinder& anchors, si
 // Every other anchored profile. An anchor's outcome depends only on its
 // position and the page state, so an anchor rejected once is not parsed
 // again until the state changes, and the scan jumps from window to window.
-void ScanAnchored(CandidateParser& parser, const AnchorFinder& anchors, size_t position, size_t limit,
+void ScanAnchored(CandidateParser& parser, AnchorFinder& anchors, size_t position, size_t limit,
                   size_t window) {
     const uint8_t* image = parser.input().image;
     size_t triedUpTo = position - 1;  // anchors at or below this were rejected
     while (position < limit) {
         if (image[position] == 0) {
-            ++position;
+            position = SkipZeros(image, position, limit);
             continue;
         }
         const size_t windowEnd = position + window - 1;
@@ -161,6 +186,12 @@ void ScanAnchored(CandidateParser& parser, const AnchorFinder& anchors, size_t p
 
 void ScanPage(CandidateParser& parser, const PageSpan& page) {
     parser.BeginPage(page);
+    // The next page in the file, asked for now: the processor's own
+    // prefetching stops at the edge of a memory page, and the scan of this
+    // page hides the wait for the next one.
+    const CarveScanInput& input = parser.input();
+    for (size_t ahead = page.end; ahead < page.end + kPrefetchBytes && ahead < input.size; ahead += 64)
+        __builtin_prefetch(input.image + ahead);
     if (page.end < page.start + kFirstOffset + kTailMargin + 1) return;
     const size_t limit = page.end - kTailMargin;  // positions stay below this
     const size_t position = page.start + kFirstOffset;

@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "carver/carve_deleted_rows.h"
+#include "cli/carve_json_writer.h"
 #include "cli/commands.h"
-#include "cli/json_lines.h"
 #include "cli/number_list.h"
 #include "db/sqlite_db.h"
 #include "db/sqlite_exception.h"
 #include "extract/carve_layouts.h"
 #include "platform/base64.h"
-#include "platform/text_codec.h"
 
 namespace {
 
@@ -82,45 +81,6 @@ bool ParseOptions(const CommandArgs& args, CarveOptions& options, std::string& p
     else if (!options.hasSchema && !options.hasTable)
         problem = "no --schema or --table given";
     return problem.empty();
-}
-
-bool ShownAsBase64(const CarvedValue& value) {
-    return value.typeClass == kCarvedBlob ||
-           (value.typeClass == kCarvedText && !platform::IsValidUtf8(value.bytes()));
-}
-
-void AppendJsonRow(std::string& line, const CarvedRow& row) {
-    line += "{\"page\": ";
-    AppendJsonInteger(line, row.page);
-    line += ", \"offset\": ";
-    AppendJsonInteger(line, static_cast<int64_t>(row.offset));
-    line += ", \"values\": [";
-    bool first = true;
-    for (const CarvedValue& value : row.values) {
-        line += first ? "{\"class\": " : ", {\"class\": ";
-        first = false;
-        AppendJsonInteger(line, value.typeClass);
-        // JSON text must be UTF-8: blobs and texts that are not go as Base64.
-        if (value.HasBytes()) {
-            if (ShownAsBase64(value)) {
-                line += ", \"base64\": \"";
-                line += platform::Base64Encode(value.bytes());
-                line += '"';
-            } else {
-                line += ", \"text\": ";
-                AppendJsonString(line, value.bytes());
-            }
-        } else {
-            // Numbers and the row id: their text form is plain ASCII.
-            line += ", \"text\": \"";
-            value.AppendText(line);
-            line += '"';
-        }
-        line += ", \"number\": ";
-        AppendJsonInteger(line, value.number);
-        line += '}';
-    }
-    line += "]}\n";
 }
 
 // One line per record: tab, line break and backslash inside a text are
@@ -217,8 +177,9 @@ int RunCarveCommand(const CommandArgs& args, std::ostream& out, std::ostream& er
     }
 
     // Rows go out as the carver hands them over; none is kept.
+    CarveJsonWriter json(out);
     std::string buffer;
-    buffer.reserve(kFlushBytes + (64 << 10));
+    if (!options.json) buffer.reserve(kFlushBytes + (64 << 10));
     auto flush = [&] {
         out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         buffer.clear();
@@ -230,15 +191,17 @@ int RunCarveCommand(const CommandArgs& args, std::ostream& out, std::ostream& er
     const int status = CarveDeletedRows(
         options.path, *profile, request,
         [&](const CarvedRow* rows, size_t count) {
+            if (options.json) {
+                for (const CarvedRow* row = rows; row != rows + count; ++row) json.Write(*row);
+                return;
+            }
             for (const CarvedRow* row = rows; row != rows + count; ++row) {
-                if (options.json)
-                    AppendJsonRow(buffer, *row);
-                else
-                    AppendPlainRow(buffer, *row);
+                AppendPlainRow(buffer, *row);
                 if (buffer.size() >= kFlushBytes) flush();
             }
         },
         &diagnostics);
+    json.Flush();
     flush();
     for (const CarveDiagnostic& diagnostic : diagnostics)
         err << "tarvenix carve: page " << diagnostic.page << " offset " << diagnostic.offset << ": "
