@@ -48,16 +48,32 @@ public:
     const uint8_t* data() const { return data_; }
     size_t size() const { return size_; }
 
+    // Gives back the pages below `offset` once the scan is past them: they
+    // would otherwise all count against the process while a store of
+    // hundreds of megabytes is carved. They are read from the file again
+    // should anything still look at them.
+    void ReleaseBelow(size_t offset) {
+        static const size_t kPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        const size_t end = offset / kPage * kPage;
+        if (end <= released_) return;
+        madvise(data_ + released_, end - released_, MADV_DONTNEED);
+        released_ = end;
+    }
+
 private:
     uint8_t* data_ = nullptr;
     size_t size_ = 0;
+    size_t released_ = 0;
 };
+
+// Pages are given back in steps of this many bytes.
+constexpr size_t kReleaseStep = size_t{32} << 20;
 
 }  // namespace
 
 int CarveImageWith(const uint8_t* image, size_t size, const CarveProfile& profile, const CarveRequest& request,
                    PageScanFunction scan, const CarvedRowsHandler& takeRows, size_t batchRows,
-                   CarveDiagnostics* diagnostics) {
+                   CarveDiagnostics* diagnostics, const ScannedBelow& scanned) {
     if (request.columnCount > kMaxCarveColumns) return kCarveBadColumnCount;
     CarveScanInput input;
     input.image = image;
@@ -73,9 +89,15 @@ int CarveImageWith(const uint8_t* image, size_t size, const CarveProfile& profil
         parser.RestartRows();
     };
     // Rows are handed over between pages only: a row never spans two pages.
+    size_t reportedBelow = 0;
     ForEachPlannedPage(
         image, size, request.rootPages,
         [&](const PageSpan& page) {
+            if (scanned && page.start >= reportedBelow + kReleaseStep) {
+                handOver();  // no row may look below the page once told so
+                scanned(page.start);
+                reportedBelow = page.start;
+            }
             scan(parser, page);
             if (parser.RowCount() >= batchRows) handOver();
         },
@@ -96,5 +118,5 @@ int CarveDeletedRows(const std::string& path, const CarveProfile& profile, const
     const int status = file.Open(path);
     if (status != kCarveDone) return status;
     return CarveImageWith(file.data(), file.size(), profile, request, ScanPage, takeRows, kCarveBatchRows,
-                          diagnostics);
+                          diagnostics, [&file](size_t offset) { file.ReleaseBelow(offset); });
 }

@@ -4,6 +4,8 @@
 // position, and an emitted row moves the scan past the row's fixed-size data.
 #pragma once
 
+#include <functional>
+
 #include "carver/candidate_parser.h"
 #include "carver/carve_deleted_rows.h"
 #include "carver/page_plan.h"
@@ -15,7 +17,11 @@ using PageScanFunction = void (*)(CandidateParser&, const PageSpan&);
 // in the same order, that a byte-by-byte walk of every window would.
 void ScanPage(CandidateParser& parser, const PageSpan& page);
 
+// Told, between batches, that no row still refers to the image below
+// `offset`: a mapped file may give those pages back.
+using ScannedBelow = std::function<void(size_t offset)>;
+
 // CarveImage with another page scan (the tests compare scans with it).
 int CarveImageWith(const uint8_t* image, size_t size, const CarveProfile& profile, const CarveRequest& request,
                    PageScanFunction scan, const CarvedRowsHandler& takeRows, size_t batchRows = kCarveBatchRows,
-                   CarveDiagnostics* diagnostics = nullptr);
+                   CarveDiagnostics* diagnostics = nullptr, const ScannedBelow& scanned = {});

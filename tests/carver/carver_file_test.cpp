@@ -304,4 +304,25 @@ TEST(CarverFile, BatchesGiveTheRowsOfOneList) {
     for (size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_GE(sizes[i], kCarveBatchRows);
 }
 
+// A store larger than the steps in which a mapped file gives its scanned
+// pages back: the rows, and where they lie, are those of the whole image.
+TEST(CarverFile, PagesGivenBackBehindTheScanKeepEveryRow) {
+    TempFolder folder;
+    const std::string store = folder.Sub("sms.db");
+    std::vector<int> deleted;
+    for (int row = 1000; row < 150000; row += 7919) deleted.push_back(row);
+    carvetest::BuildMessageStore(store, 160000, deleted, 4096);
+    const std::string image = ReadImage(store);
+    ASSERT_GT(image.size(), size_t{32} << 20);  // past the first step of 32 MB
+    CarvedRowList whole;
+    ASSERT_EQ(CarveImageWith(reinterpret_cast<const uint8_t*>(image.data()), image.size(), *CarveLayout(8), {},
+                             ScanPage, KeepRowsIn(whole), SIZE_MAX),
+              kCarveDone);
+    CarvedRowList fromFile;
+    ASSERT_EQ(CarveLayoutRows(store, 8, {}, KeepRowsIn(fromFile)), kCarveDone);
+    ASSERT_EQ(fromFile.size(), whole.size());
+    EXPECT_TRUE(fromFile == whole);
+    for (size_t i = 0; i < whole.size(); ++i) ASSERT_TRUE(fromFile[i].SamePlace(whole[i])) << i;
+}
+
 }  // namespace
