@@ -42,7 +42,7 @@ ShownName ShownNameOf(const BaseItem& record) {
     if (const auto* conversation = dynamic_cast<const DBITEM_MsgFriend*>(&record);
         conversation && conversation->Partner.empty())
         return UnknownNumber(conversation->HandleId);
-    if (const auto* message = dynamic_cast<const DBITEM_Message*>(&record); message && message->Partner.empty())
+    if (const auto* message = dynamic_cast<const DBITEM_Message*>(&record); message && message->Partner->empty())
         return UnknownNumber(message->HandleId);
     if (IsParty(record)) name.key = L"UnknownContacts";
     return name;

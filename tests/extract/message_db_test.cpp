@@ -172,8 +172,8 @@ TEST_F(MessageDB, ConversationsOfEveryLayout) {
         EXPECT_EQ(TextsOf(*bob), (std::vector<std::wstring>{L"deleted from Bob", L"to Bob"}));
         EXPECT_EQ(bob->deletedCount, 1);
         // The carved message's handle row still exists and names it.
-        EXPECT_EQ(Message(bob->items[0]).Partner, L"+1 (555) 010-0200");
-        EXPECT_EQ(Message(bob->items[1]).HandleAddress, L"bob@example.com");
+        EXPECT_EQ(*Message(bob->items[0]).Partner, L"+1 (555) 010-0200");
+        EXPECT_EQ(*Message(bob->items[1]).HandleAddress, L"bob@example.com");
 
         const DBITEM_MsgFriend* orphan = ConversationNamed(messages, platform::Utf8ToWide(orphanName));
         ASSERT_NE(orphan, nullptr);
@@ -373,7 +373,7 @@ TEST_F(MessageDB, CarvedRowsOfANarrowMessageTable) {
     EXPECT_EQ(carved.time, kUnix2001 + 500000040);
     EXPECT_EQ(carved.Account, L"p:+15550100");
     EXPECT_EQ(carved.IsSent, 1);  // found by name in a 20-column row
-    EXPECT_EQ(carved.Partner, L"+15550100");
+    EXPECT_EQ(*carved.Partner, L"+15550100");
 }
 
 TEST_F(MessageDB, MissingOrForeignFilesGiveNoConversations) {

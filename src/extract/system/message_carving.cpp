@@ -24,7 +24,7 @@ void CMessageDB::PlaceCarvedMessages() {
         if (AlreadyPlaced(*message)) continue;
         // The handle row's address, while that row still exists.
         const auto handle = Handles.find(message->HandleId);
-        if (handle != Handles.end()) message->Partner = handle->second->Partner;
+        if (handle != Handles.end()) message->SetHandle(*handle->second);
         PlaceMessage(std::move(message));
     }
     PendingDeleted.clear();

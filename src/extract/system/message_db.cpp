@@ -78,8 +78,7 @@ void CMessageDB::ReadLiveMessages() {
         // tables would list them.
         const auto handle = Handles.find(message->HandleId);
         if (handle == Handles.end()) return;
-        message->Partner = handle->second->Partner;
-        message->HandleAddress = handle->second->Address;
+        message->SetHandle(*handle->second);
         PlaceMessage(std::move(message));
     });
 }
@@ -114,17 +113,18 @@ DBITEM_MsgFriend& CMessageDB::ConversationFor(const DBITEM_Message& message) {
     // Messages without a partner address are grouped by their handle; the
     // unit separator keeps that key apart from every address.
     std::wstring handleKey;
-    if (message.Partner.empty()) handleKey = L'\x1F' + std::to_wstring(message.HandleId);
-    const std::wstring& key = message.Partner.empty() ? handleKey : message.Partner;
+    const std::wstring& partner = *message.Partner;
+    if (partner.empty()) handleKey = L'\x1F' + std::to_wstring(message.HandleId);
+    const std::wstring& key = partner.empty() ? handleKey : partner;
     if (DBITEM_MsgFriend* found = conversations_.Find(key)) return *found;
 
     auto conversation = std::make_unique<DBITEM_MsgFriend>();
     const DBITEM_AdrBFriend* contact =
-        Contacts && !message.Partner.empty() ? Contacts->ContactByNumber(message.Partner) : nullptr;
+        Contacts && !partner.empty() ? Contacts->ContactByNumber(partner) : nullptr;
     // A contact without a name leaves the name empty, as a call to it does.
-    conversation->SetName(contact ? contact->GetDisplayName() : message.Partner);
-    conversation->Partner = message.Partner;
-    if (message.Partner.empty()) conversation->HandleId = message.HandleId;
+    conversation->SetName(contact ? contact->GetDisplayName() : partner);
+    conversation->Partner = partner;
+    if (partner.empty()) conversation->HandleId = message.HandleId;
     return conversations_.Add(key, std::move(conversation));
 }
 

@@ -22,8 +22,19 @@ void DBITEM_Message::ListFields(RecordFieldList& fields) const {
     fields.push_back({"Account", Utf8(Account)});
     fields.push_back({"IsSent", int64_t{IsSent}});
     fields.push_back({"DestinationCallerId", platform::AnsiToUtf8(DestinationCallerId)});
-    fields.push_back({"HandleAddress", Utf8(HandleAddress)});
-    fields.push_back({"Partner", Utf8(Partner)});
+    fields.push_back({"HandleAddress", Utf8(*HandleAddress)});
+    fields.push_back({"Partner", Utf8(*Partner)});
+}
+
+const std::wstring& DBITEM_Message::NoText() {
+    static const std::wstring empty;
+    return empty;
+}
+
+void DBITEM_Message::SetHandle(const DBITEM_handle& handle) {
+    Partner = &handle.Partner;
+    HandleAddress = &handle.Address;
+    title = Partner;
 }
 
 void DBITEM_handle::ListFields(RecordFieldList& fields) const { fields.push_back({"Partner", Utf8(Partner)}); }

@@ -10,13 +10,18 @@
 
 #include "model/base_item.h"
 
+struct DBITEM_handle;
+
 struct DBITEM_Message : BaseItem {
     DBITEM_Message() {
-        title = &Partner;
+        title = Partner;
         subtitle = &Text;
     }
 
     void ListFields(RecordFieldList& fields) const override;
+    // Shares the partner and address of `handle`, which must outlive the
+    // message; the extractor keeps its handle rows as long as its messages.
+    void SetHandle(const DBITEM_handle& handle);
 
     int32_t RowId = -1;
     std::string Guid;                 // ANSI
@@ -25,10 +30,14 @@ struct DBITEM_Message : BaseItem {
     std::wstring Account;
     int32_t IsSent = 0;               // nonzero: sent from this phone
     std::string DestinationCallerId;  // ANSI
-    std::wstring HandleAddress;
-    // The partner's address; the conversation key. Empty when the handle row
-    // is missing or empty: such messages are grouped by their HandleId.
-    std::wstring Partner;
+    // The handle row's address and the partner's address (the conversation
+    // key), shared with the handle row: a million messages with a few
+    // thousand partners keep each address once. Empty when the handle row is
+    // missing or empty: such messages are grouped by their HandleId.
+    const std::wstring* HandleAddress = &NoText();
+    const std::wstring* Partner = &NoText();
+
+    static const std::wstring& NoText();
 };
 
 struct DBITEM_handle : BaseItem {
