@@ -371,7 +371,7 @@ TEST_F(MessageDB, CarvedRowsOfANarrowMessageTable) {
     EXPECT_EQ(carved.deleted, 1);
     EXPECT_EQ(carved.Text, L"narrow 40");
     EXPECT_EQ(carved.time, kUnix2001 + 500000040);
-    EXPECT_EQ(carved.Account, L"p:+15550100");
+    EXPECT_EQ(carved.Account, "p:+15550100");
     EXPECT_EQ(carved.IsSent, 1);  // found by name in a 20-column row
     EXPECT_EQ(*carved.Partner, L"+15550100");
 }

@@ -101,7 +101,7 @@ TEST(TableMaps, MessagesOfEveryLayoutAreReadByName) {
         EXPECT_EQ(message.Text, L"你好");
         EXPECT_EQ(message.HandleId, 7);
         EXPECT_EQ(message.IsSent, 1);
-        EXPECT_EQ(message.Account, L"e:me@example.com");
+        EXPECT_EQ(message.Account, "e:me@example.com");
         EXPECT_EQ(static_cast<int64_t>(message.time), 600000000 + 978307200);  // nanoseconds since 2001
 
         const auto handles = LiveRows(folder.Sub("sms.db"), HandleMap());
@@ -182,7 +182,7 @@ TEST(TableMaps, ExtraColumnsElsewhereAreSkippedAndValuesStayAlignedByName) {
     EXPECT_EQ(messages.front()->Text, L"hello");
     EXPECT_EQ(messages.front()->Guid, "G-11");
     EXPECT_EQ(messages.front()->HandleId, 1);
-    EXPECT_EQ(messages.front()->Account, L"");  // the table has none
+    EXPECT_EQ(messages.front()->Account, "");  // the table has none
 }
 
 TEST(TableMaps, AMissingKeyColumnSkipsThePassWithANoticeAndALogLine) {

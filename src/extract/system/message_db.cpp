@@ -24,7 +24,7 @@ const TableMap<DBITEM_Message>& MessageMap() {
              }},
             // The conversation a message belongs to.
             {"handle_id", ColumnUse::kKey, [](Message& m, const StoredValue& v) { m.HandleId = Integer32(v); }},
-            {"account", ColumnUse::kOptional, [](Message& m, const StoredValue& v) { m.Account = WideText(v); }},
+            {"account", ColumnUse::kOptional, [](Message& m, const StoredValue& v) { m.Account = Utf8Text(v); }},
             {"date", ColumnUse::kOptional,
              [](Message& m, const StoredValue& v) { m.time = AppleSecondsOrNanoseconds(v); }},
             // Without it sent and received messages cannot be told apart.

@@ -19,7 +19,7 @@ void DBITEM_Message::ListFields(RecordFieldList& fields) const {
     fields.push_back({"Guid", platform::AnsiToUtf8(Guid)});
     fields.push_back({"Text", Utf8(Text)});
     fields.push_back({"HandleId", int64_t{HandleId}});
-    fields.push_back({"Account", Utf8(Account)});
+    fields.push_back({"Account", Account});
     fields.push_back({"IsSent", int64_t{IsSent}});
     fields.push_back({"DestinationCallerId", platform::AnsiToUtf8(DestinationCallerId)});
     fields.push_back({"HandleAddress", Utf8(*HandleAddress)});

@@ -27,7 +27,7 @@ struct DBITEM_Message : BaseItem {
     std::string Guid;                 // ANSI
     std::wstring Text;
     int32_t HandleId = 0;             // ROWID of the partner's handle row
-    std::wstring Account;
+    std::string Account;              // UTF-8: short enough to need no allocation, mostly
     int32_t IsSent = 0;               // nonzero: sent from this phone
     std::string DestinationCallerId;  // ANSI
     // The handle row's address and the partner's address (the conversation
