@@ -13,7 +13,7 @@ int64_t Now(const AnalysisOptions& options) {
     return options.now != 0 ? options.now : static_cast<int64_t>(std::time(nullptr));
 }
 
-void AnalyseAccounts(CFileListDB& manifest, int category, const AnalysisOptions& options, AnalysisOutcome& outcome) {
+void AnalyseAccounts(CFileListDB& manifest, int category, const AnalysisOptions& options) {
     AccountStore scratch;
     AccountStore& store = options.accounts ? *options.accounts : scratch;
     if (DiscoverChatAccounts(manifest, store, category, Now(options)) == 0) return;
@@ -47,7 +47,7 @@ AnalysisOutcome AnalyseCategory(CFileListDB& manifest, int category, const Analy
     outcome.manifestOpened = true;
     const CategoryDescriptor& descriptor = Category(category);
     if (descriptor.chatAccounts)
-        AnalyseAccounts(manifest, category, options, outcome);
+        AnalyseAccounts(manifest, category, options);
     else if (descriptor.id >= 0)
         AnalyseRecords(manifest, category, events, outcome);
     manifest.Close();

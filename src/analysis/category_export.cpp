@@ -23,6 +23,7 @@ ExportSource CategoryExportSource(int category, CategoryResult* result, const st
     ExportSource source;
     source.category = category;
     source.kind = Category(category).exportKind;
+    source.chatHeaderKey = Category(category).chatHeaderKey;
     source.backupFolder = backupFolder;
     source.deviceName = deviceName.empty() ? BackupDeviceName(backupFolder) : deviceName;
     source.appFolder = appFolder;

@@ -45,8 +45,13 @@ Registry BuildRegistry() {
     using E = ExportKind;
     const uint32_t chat = kChatAccounts | kConversations | kSearchArea;
     const uint32_t files = kTicksItems;
+    CategoryDescriptor qq = Describe(kCategoryQqChat, kPanelDefault, R::kChat, E::kChatPages, chat | kLongSortList);
+    qq.accountChooserKey = L"SelectQQUser";
+    qq.accountNumberKey = L"QQNumber";
+    qq.groupFilterKey = L"DiscuGroup";
+    qq.chatHeaderKey = L"ExportQQHeader";
     Registry registry = {
-        Describe(kCategoryQqChat, kPanelDefault, R::kChat, E::kChatPages, chat | kLongSortList),
+        qq,
         Describe(kCategoryWxContacts, kPanelDefault, R::kChat, E::kTable, kChatAccounts | kSearchArea | kLetterIndex),
         Describe(kCategoryWxChat, kPanelDefault, R::kChat, E::kChatPages, chat | kLongSortList),
         Describe(kCategoryCallHistory, kPanelCallHistory, R::kCalls, E::kTable, kSearchArea, &CallHistoryExtraction()),

@@ -68,6 +68,12 @@ struct CategoryDescriptor {
     bool ticksItems = false;        // export takes the ticked items, not partners
     bool wxAttachSelector = false;  // the chooser of WeChat attachment kinds
     int itemPageSize = 60;          // items per page of the item list
+    // Language keys of the chat apps' own texts: the account chooser's title
+    // and number column, the group filter, the chat export's CSV header.
+    const wchar_t* accountChooserKey = L"SelectWxUser";
+    const wchar_t* accountNumberKey = L"WxNumber";
+    const wchar_t* groupFilterKey = L"PublicNumber";
+    const wchar_t* chatHeaderKey = L"ExportWxHeader";
     // Null while the category has no extractor: its analysis finds nothing.
     const CategoryExtraction* extraction = nullptr;
 };

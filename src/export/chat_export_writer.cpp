@@ -7,7 +7,6 @@
 #include "export/html_text.h"
 #include "export/safe_file_name.h"
 #include "export/web_assets.h"
-#include "model/category_id.h"
 #include "platform/path_util.h"
 #include "platform/text_codec.h"
 #include "config/language_text.h"
@@ -22,9 +21,7 @@ std::string AccountFolderName(const ChatExportAccount& account) {
     return SafeFileName(account.name.empty() ? LanguageText(L"LocalUnknownUser") : account.name, "account");
 }
 
-std::wstring CsvHeader(int category) {
-    return LanguageText(category == kCategoryQqChat ? L"ExportQQHeader" : L"ExportWxHeader") + L"\r\n";
-}
+std::wstring CsvHeader(const wchar_t* key) { return LanguageText(key) + L"\r\n"; }
 
 int WriteConversationCsvFiles(const ChatExportAccount& account, const ChatExportTarget& target,
                               const std::string& accountFolder, UniqueFileNames& names) {
@@ -35,7 +32,7 @@ int WriteConversationCsvFiles(const ChatExportAccount& account, const ChatExport
     for (const ChatExportConversation& conversation : account.conversations) {
         const std::string prefix = conversation.deletedCount > 0 ? deletedPrefix : std::string();
         const std::string name = names.Claim(folder, prefix + SafeFileName(conversation.title, "chat") + ".csv");
-        std::wstring text = CsvHeader(target.category);
+        std::wstring text = CsvHeader(target.headerKey);
         for (const std::wstring& line : conversation.csvLines) text += CsvLineText(line);
         if (WriteExportFile(JoinPath(folder, name), platform::WideToAnsi(text))) ++written;
     }

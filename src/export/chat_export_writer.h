@@ -21,7 +21,7 @@
 #include "export/unique_file_names.h"
 
 struct ChatExportTarget {
-    int category = 0;           // 0 (QQ) or 2 (WeChat): picks the CSV header
+    const wchar_t* headerKey = L"ExportWxHeader";  // language key of the CSV files' header line
     ExportLayout layout;
     CategoryExportTexts texts;
     std::string appFolder;      // holds skin/html/assets.7z

@@ -84,7 +84,7 @@ std::string RunExport(const ExportSource& source, const std::vector<BaseItem*>& 
     if (source.kind == ExportKind::kTable) {
         context.table.Finish();
     } else if (source.kind == ExportKind::kChatPages) {
-        const ChatExportTarget target{source.category, layout, texts, appFolder};
+        const ChatExportTarget target{source.chatHeaderKey, layout, texts, appFolder};
         WriteChatExport(context.chat, target, context.names, context.copies, progress);
     }
 

@@ -26,6 +26,7 @@ using ExportOperation = std::function<void(ExportContext& context)>;
 struct ExportSource {
     int category = 0;
     ExportKind kind = ExportKind::kNone;  // which writers run
+    const wchar_t* chatHeaderKey = L"ExportWxHeader";  // the chat export's CSV header (language key)
     std::string deviceName;     // the device name known for the backup (UTF-8); may be empty
     std::string backupFolder;   // names the device level when the device name is unknown
     std::string appFolder;      // holds skin/html; empty: the program's own folder

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../extract/product_language.h"
+#include "config/language_text.h"
+
 namespace {
 
 TEST(CategoryRegistry, EveryCategoryHasItsOwnDescriptorAndOthersAnEmptyOne) {
@@ -57,6 +60,21 @@ TEST(CategoryRegistry, PanelsLayoutsAndExportKinds) {
         EXPECT_EQ(d.itemPageSize, each.pageSize);
         EXPECT_EQ(d.ticksItems, d.exportKind == ExportKind::kFiles);
     }
+}
+
+// The chat apps' texts are language keys: each has its text in both languages.
+TEST(CategoryRegistry, ChatAppTextsAreLanguageKeys) {
+    for (const char* language : {"CN", "EN"}) {
+        UseProductLanguage(language);
+        for (int category = 0; category < kCategoryCount; ++category) {
+            const CategoryDescriptor& d = Category(category);
+            for (const wchar_t* key : {d.accountChooserKey, d.accountNumberKey, d.groupFilterKey, d.chatHeaderKey})
+                EXPECT_FALSE(LanguageText(key).empty()) << language << " " << category;
+        }
+    }
+    UseProductLanguage("CN");
+    EXPECT_NE(LanguageText(Category(kCategoryQqChat).chatHeaderKey),
+              LanguageText(Category(kCategoryWxChat).chatHeaderKey));
 }
 
 }  // namespace

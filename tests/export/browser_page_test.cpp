@@ -110,6 +110,7 @@ TEST_F(BrowserPage, TableRowsShowDeletedOnesColouredAndRunNoRecordText) {
     ExportSource source;
     source.category = kCategoryMessages;
     source.kind = Category(source.category).exportKind;
+    source.chatHeaderKey = Category(source.category).chatHeaderKey;
     source.deviceName = "Phone";
     source.appFolder = BuiltAppFolder();
     source.operation = [](ExportContext& context) {
@@ -164,6 +165,7 @@ TEST_F(BrowserPage, NavigationStripesAndSelectsAndChatPagesShowScriptAsText) {
     ExportSource source;
     source.category = kCategoryQqChat;
     source.kind = Category(source.category).exportKind;
+    source.chatHeaderKey = Category(source.category).chatHeaderKey;
     source.deviceName = "Phone";
     source.appFolder = BuiltAppFolder();
     source.operation = [&account](ExportContext& context) { context.chat = account; };

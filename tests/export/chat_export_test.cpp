@@ -110,6 +110,7 @@ protected:
         ExportSource source;
         source.category = kCategoryWxChat;
         source.kind = Category(source.category).exportKind;
+        source.chatHeaderKey = Category(source.category).chatHeaderKey;
         source.deviceName = "Phone";
         source.appFolder = appFolder;
         source.operation = [&account](ExportContext& context) { context.chat = account; };

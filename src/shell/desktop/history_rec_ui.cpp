@@ -18,7 +18,6 @@
 #include "export/export_run.h"
 #include "extract/system/address_book_person.h"
 #include "extract/system/message_records.h"
-#include "model/category_id.h"
 #include "platform/known_folders.h"
 #include "platform/text_codec.h"
 #include "shell/desktop/desktop_export_ui.h"
@@ -439,9 +438,8 @@ void CHistoryRecUI::FillAccountChooser(int category, const std::vector<ChatAccou
     ui::List list(qobject_cast<QListWidget*>(MainWindowControl("Localuser_list")));
     list.RemoveAll();
     ui::Controls frame(window());
-    const bool qq = category == kCategoryQqChat;
-    frame.SetText("User_select", LanguageText(qq ? L"SelectQQUser" : L"SelectWxUser"));
-    frame.SetText("header_appID", LanguageText(qq ? L"QQNumber" : L"WxNumber"));
+    frame.SetText("User_select", LanguageText(Category(category).accountChooserKey));
+    frame.SetText("header_appID", LanguageText(Category(category).accountNumberKey));
     for (const ChatAccount& account : accounts) {
         const ui::Controls row = list.AddRow("Item_LocalUser.xml");
         row.SetText("item_Nickname", account.nickname);
@@ -456,7 +454,7 @@ void CHistoryRecUI::ViewChosenAccount() {
     ShowRecords(category_ >= 0 ? category_ : run_.Category(), records_);
     controls_.SetChecked("selectall", false);
     PostToMainWindow(kMsgShowPage, 2, 0);
-    controls_.SetText("opt_public", LanguageText(category_ == kCategoryQqChat ? L"DiscuGroup" : L"PublicNumber"));
+    controls_.SetText("opt_public", LanguageText(Category(category_).groupFilterKey));
 }
 
 void CHistoryRecUI::BackFromResults() {
