@@ -54,7 +54,8 @@ void AppendFields(std::string& line, const BaseItem& item) {
     line += '}';
 }
 
-void WriteItemLine(std::ostream& out, std::string& line, const BaseItem& item, const FriendItem* partner) {
+// `partnerName`: the partner's shown name as UTF-8, made once per partner.
+void WriteItemLine(std::ostream& out, std::string& line, const BaseItem& item, const std::string* partnerName) {
     line = "{";
     AppendKey(line, "deleted");
     line += item.deleted ? "true" : "false";
@@ -68,8 +69,8 @@ void WriteItemLine(std::ostream& out, std::string& line, const BaseItem& item, c
         AppendJsonInteger(line, item.carvedPage);
     }
     AppendKey(line, "partner");
-    if (partner)
-        AppendJsonText(line, platform::WideToUtf8(RecordName(*partner)));
+    if (partnerName)
+        AppendJsonText(line, *partnerName);
     else
         line += "null";
     AppendKey(line, "subtitle");
@@ -85,12 +86,13 @@ void WriteItemLine(std::ostream& out, std::string& line, const BaseItem& item, c
     out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
-void PrintItem(std::ostream& out, std::string& line, const BaseItem& item, const FriendItem* partner, bool json) {
+void PrintItem(std::ostream& out, std::string& line, const BaseItem& item, const std::string* partnerName,
+               bool json) {
     if (json) {
-        WriteItemLine(out, line, item, partner);
+        WriteItemLine(out, line, item, partnerName);
         return;
     }
-    out << (partner ? "  " : "") << (item.deleted ? "[deleted] " : "") << TimeText(static_cast<int64_t>(item.time))
+    out << (partnerName ? "  " : "") << (item.deleted ? "[deleted] " : "") << TimeText(static_cast<int64_t>(item.time))
         << '\t' << platform::WideToUtf8(RecordName(item)) << '\t' << Utf8(item.subtitle) << '\n';
 }
 
@@ -168,22 +170,23 @@ int RunAnalyseCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
             continue;
         }
         ++partners;
+        const std::string partnerName = platform::WideToUtf8(RecordName(*partner));
         if (json) {
             Json::Value partnerLine(Json::objectValue);
             partnerLine["type"] = "partner";
-            partnerLine["title"] = platform::SanitizeUtf8(platform::WideToUtf8(RecordName(*partner)));
+            partnerLine["title"] = platform::SanitizeUtf8(partnerName);
             partnerLine["deleted"] = partner->deleted != 0;
             partnerLine["deleted_count"] = partner->deletedCount;
             partnerLine["items"] = Json::UInt64(partner->items.size());
             WriteJsonLine(out, partnerLine);
         } else {
-            out << (partner->deleted ? "[deleted] " : "") << platform::WideToUtf8(RecordName(*partner)) << "\t"
+            out << (partner->deleted ? "[deleted] " : "") << partnerName << "\t"
                 << partner->items.size() << " items, " << partner->deletedCount << " deleted\n";
         }
         for (const BaseItem* item : partner->items) {
             ++items;
             deleted += item->deleted ? 1 : 0;
-            PrintItem(out, line, *item, partner, json);
+            PrintItem(out, line, *item, &partnerName, json);
         }
     }
     if (json) {
