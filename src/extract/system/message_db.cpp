@@ -85,6 +85,7 @@ void CMessageDB::ReadLiveMessages() {
 
 void CMessageDB::Clear() {
     conversations_.Clear();
+    conversationOfHandle_.clear();
     seenGuids_.Release();
     seenKeys_.Release();
     PendingDeleted.clear();
@@ -106,10 +107,22 @@ int CMessageDB::Open(const char* path, int mode) {
     seenGuids_.Release();
     seenKeys_.Release();
     conversations_.ReleaseKeys();
+    conversationOfHandle_ = {};
     return 1;
 }
 
 DBITEM_MsgFriend& CMessageDB::ConversationFor(const DBITEM_Message& message) {
+    const std::wstring& partner = *message.Partner;
+    // Messages of one handle row share its address: the address's place
+    // finds their conversation without hashing its text.
+    const auto known = partner.empty() ? conversationOfHandle_.end() : conversationOfHandle_.find(&partner);
+    if (known != conversationOfHandle_.end()) return *known->second;
+    DBITEM_MsgFriend& conversation = ConversationByKey(message);
+    if (!partner.empty()) conversationOfHandle_.emplace(&partner, &conversation);
+    return conversation;
+}
+
+DBITEM_MsgFriend& CMessageDB::ConversationByKey(const DBITEM_Message& message) {
     // Messages without a partner address are grouped by their handle; the
     // unit separator keeps that key apart from every address.
     std::wstring handleKey;

@@ -52,6 +52,7 @@ private:
     void PlaceCarvedMessages();
     void PlaceMessage(std::unique_ptr<DBITEM_Message> message);
     DBITEM_MsgFriend& ConversationFor(const DBITEM_Message& message);
+    DBITEM_MsgFriend& ConversationByKey(const DBITEM_Message& message);
     // A live or carved copy of `message` is already listed.
     bool AlreadyPlaced(const DBITEM_Message& message) const;
 
@@ -61,6 +62,8 @@ private:
     std::unordered_map<int32_t, std::unique_ptr<DBITEM_handle>> Handles;
     // Conversations by partner address (or handle, for a partner without one).
     PartnerGroups<DBITEM_MsgFriend, std::wstring> conversations_;
+    // The same by the handle row's own address string, while Open reads.
+    std::unordered_map<const std::wstring*, DBITEM_MsgFriend*> conversationOfHandle_;
     // The keys of the messages placed, while Open reads the store. The guid
     // column is unique, so a carved row with a known guid is a stale copy of
     // that message, even when part of it (often the date, near the record's
