@@ -34,7 +34,8 @@ struct AnalysisOutcome {
     // Whether the result page shows the category's list: false when the
     // category could not be read at all (its page then shows no list).
     bool listFilled = false;
-    // The records of categories 3 to 17; null for the chat categories.
+    // The records of a category analysed by its stores; null for the chat
+    // categories, which are analysed through their accounts.
     std::unique_ptr<CategoryResult> result;
     // The accounts to choose from when the page is the account chooser.
     std::vector<ChatAccount> accounts;

@@ -32,11 +32,9 @@ struct ExportContext {
     const std::string appFolder;
     ExportProgress& progress;
 
-    // Table categories (1, 3 to 11): Begin, Header and Row through this; the
-    // run calls Finish.
+    // Table exports: Begin, Header and Row through this; the run calls Finish.
     TableExportWriter table;
-    // Chat categories (0 and 2): the selected account's conversations; the
-    // run writes them.
+    // Chat exports: the selected account's conversations; the run writes them.
     ChatExportAccount chat;
     // Names given within this export, and copies of files into it (photos,
     // videos, attachments): CopyInto(layout.categoryFolder, source).
