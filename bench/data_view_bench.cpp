@@ -224,7 +224,7 @@ Result BuildResult(const Options& options) {
             message->IsSent = builder.Pick(2) == 0 ? 1 : 0;
             message->deleted = builder.Pick(20) == 0 ? 1 : 0;
             message->HandleId = static_cast<int32_t>(index);
-            message->Partner = conversation->Partner;
+            message->ShareAddresses(conversation->Partner, conversation->Partner);
             message->conversation = conversation.get();
             message->sender = message->IsSent ? static_cast<BaseItem*>(&ThisPhoneFriend()) : conversation.get();
             if (message->deleted) {

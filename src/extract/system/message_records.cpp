@@ -31,9 +31,11 @@ const std::wstring& DBITEM_Message::NoText() {
     return empty;
 }
 
-void DBITEM_Message::SetHandle(const DBITEM_handle& handle) {
-    Partner = &handle.Partner;
-    HandleAddress = &handle.Address;
+void DBITEM_Message::SetHandle(const DBITEM_handle& handle) { ShareAddresses(handle.Partner, handle.Address); }
+
+void DBITEM_Message::ShareAddresses(const std::wstring& partner, const std::wstring& handleAddress) {
+    Partner = &partner;
+    HandleAddress = &handleAddress;
     title = Partner;
 }
 

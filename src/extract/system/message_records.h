@@ -22,6 +22,8 @@ struct DBITEM_Message : BaseItem {
     // Shares the partner and address of `handle`, which must outlive the
     // message; the extractor keeps its handle rows as long as its messages.
     void SetHandle(const DBITEM_handle& handle);
+    // The same for strings kept elsewhere, as long as the message.
+    void ShareAddresses(const std::wstring& partner, const std::wstring& handleAddress);
 
     int32_t RowId = -1;
     std::string Guid;                 // ANSI
