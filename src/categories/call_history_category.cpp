@@ -35,11 +35,7 @@ void CallRow(const DBITEM_CallHistory& call, ExportRowTexts& texts, ExportRow& r
 }
 
 void ExportRows(ExportWriter& writer, const std::vector<BaseItem*>& selected) {
-    ExportSelected<DBITEM_CallHistory>(writer, kCallTable, selected,
-                                       [&](const DBITEM_CallHistory& call, ExportRowTexts& texts, ExportRow& row) {
-                                           CallRow(call, texts, row);
-                                           writer.Row(row);
-                                       });
+    ExportSelectedRows<DBITEM_CallHistory>(writer, kCallTable, selected, CallRow);
 }
 
 }  // namespace

@@ -19,3 +19,14 @@ void ExportSelected(ExportWriter& writer, const ExportTable& table, const std::v
     for (const BaseItem* item : selected)
         if (const auto* record = dynamic_cast<const Record*>(item)) addRows(*record, texts, row);
 }
+
+// The same for categories whose records are one row each: `fillRow` fills
+// the row of one record, which then goes to the writer.
+template <class Record, class FillRow>
+void ExportSelectedRows(ExportWriter& writer, const ExportTable& table, const std::vector<BaseItem*>& selected,
+                        FillRow&& fillRow) {
+    ExportSelected<Record>(writer, table, selected, [&](const Record& record, ExportRowTexts& texts, ExportRow& row) {
+        fillRow(record, texts, row);
+        writer.Row(row);
+    });
+}

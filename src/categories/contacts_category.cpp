@@ -64,11 +64,7 @@ void ContactRow(const DBITEM_AdrBFriend& person, ExportRowTexts& texts, ExportRo
 }
 
 void ExportRows(ExportWriter& writer, const std::vector<BaseItem*>& selected) {
-    ExportSelected<DBITEM_AdrBFriend>(writer, kContactTable, selected,
-                                      [&](const DBITEM_AdrBFriend& person, ExportRowTexts& texts, ExportRow& row) {
-                                          ContactRow(person, texts, row);
-                                          writer.Row(row);
-                                      });
+    ExportSelectedRows<DBITEM_AdrBFriend>(writer, kContactTable, selected, ContactRow);
 }
 
 }  // namespace

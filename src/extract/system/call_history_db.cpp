@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "extract/system/address_book_db.h"
-#include "extract/system/apple_time.h"
 
 CCallHistoryDB::CCallHistoryDB(CAddressBookDB* contacts) : Contacts(contacts) {}
 

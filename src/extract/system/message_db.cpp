@@ -1,11 +1,8 @@
 #include "extract/system/message_db.h"
 
-#include <algorithm>
-#include <unordered_set>
 #include <utility>
 
 #include "extract/system/address_book_db.h"
-#include "extract/system/apple_time.h"
 #include "extract/system/attributed_body.h"
 #include "platform/text_codec.h"
 
