@@ -52,10 +52,7 @@ std::wstring RecordName(const BaseItem& record) {
     const ShownName name = ShownNameOf(record);
     if (name.own) return *name.own;
     if (!name.key) return std::wstring();
-    std::wstring text = LanguageText(name.key);
-    const size_t at = text.find(L"%d");
-    if (name.numbered && at != std::wstring::npos) text.replace(at, 2, std::to_wstring(name.number));
-    return text;
+    return name.numbered ? WithNumbers(LanguageText(name.key), {name.number}) : LanguageText(name.key);
 }
 
 ExportField RecordNameField(const BaseItem& record, ExportRowTexts& texts, size_t column) {

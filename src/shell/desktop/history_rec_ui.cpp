@@ -64,16 +64,6 @@ const struct {
     {L"TimeAsce", kSortTimeAsc, false},
 };
 
-// "%d" fields of a language text, filled in order.
-std::wstring WithNumbers(std::wstring text, std::initializer_list<long long> numbers) {
-    for (long long number : numbers) {
-        const size_t at = text.find(L"%d");
-        if (at == std::wstring::npos) break;
-        text.replace(at, 2, std::to_wstring(number));
-    }
-    return text;
-}
-
 }  // namespace
 
 CHistoryRecUI::CHistoryRecUI(QWidget* parent) : QWidget(parent), run_(*this) {
