@@ -29,6 +29,7 @@
 #include "extract/system/message_records.h"
 #include "model/category_id.h"
 #include "platform/path_util.h"
+#include "platform/text_codec.h"
 #include "config/app_config.h"
 #include "shell/desktop/history_rec_ui.h"
 #include "shell/desktop/xmsg_list.h"
@@ -218,7 +219,7 @@ Result BuildResult(const Options& options) {
         bool hasLatin = false, hasChinese = false;
         for (long i = 0; i < sizes[row]; ++i) {
             auto message = std::make_unique<DBITEM_Message>();
-            message->Text = builder.Text();
+            message->Text = platform::WideToUtf8(builder.Text());
             time += 1 + static_cast<double>(builder.Pick(static_cast<size_t>(std::max(2.0, 2 * meanGap))));
             message->time = time;
             message->IsSent = builder.Pick(2) == 0 ? 1 : 0;
@@ -232,8 +233,8 @@ Result BuildResult(const Options& options) {
                 ++result.deleted;
             }
             result.sent += message->IsSent;
-            const bool latin = message->Text.find(kLatinNeedle) != std::wstring::npos;
-            const bool chinese = message->Text.find(kChineseNeedle) != std::wstring::npos;
+            const bool latin = message->Text.find(kLatinNeedleUtf8) != std::string::npos;
+            const bool chinese = message->Text.find(kChineseNeedleUtf8) != std::string::npos;
             result.withLatinNeedle += latin;
             result.withChineseNeedle += chinese;
             hasLatin = hasLatin || latin;

@@ -24,12 +24,12 @@ constexpr ExportColumn kMessageColumns[] = {
 };
 constexpr ExportTable kMessageTable = MakeExportTable(L"ExportHeadMessage", kMessageColumns);
 
-void MessageRow(const ExportField& name, const DBITEM_Message& message, ExportRowTexts& texts, ExportRow& row) {
+void MessageRow(const ExportField& name, const DBITEM_Message& message, ExportRow& row) {
     row.Start(message.deleted != 0);
     row.Add(name);
     row.Add(ExportField::DateTime(message.time));
     row.Add(ExportField::LanguageKey(message.IsSent != 0 ? L"Send" : L"Receive"));
-    row.Add(texts.Text(3, message.Text));
+    row.Add(ExportField::Text(message.Text));
 }
 
 // One row per message of each selected conversation.
@@ -40,7 +40,7 @@ void ExportRows(ExportWriter& writer, const std::vector<BaseItem*>& selected) {
             const ExportField name = RecordNameField(conversation, texts, 0);
             for (const BaseItem* entry : conversation.items) {
                 if (const auto* message = dynamic_cast<const DBITEM_Message*>(entry)) {
-                    MessageRow(name, *message, texts, row);
+                    MessageRow(name, *message, row);
                     writer.Row(row);
                 }
             }

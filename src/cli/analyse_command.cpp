@@ -22,78 +22,125 @@ namespace {
 
 constexpr const char* kUsage = "usage: tarvenix analyse BACKUP CATEGORY [--json] [--trace]";
 
-std::string Utf8(const std::wstring* text) { return text ? platform::WideToUtf8(*text) : std::string(); }
+std::string_view TextOf(const std::string* utf8) { return utf8 ? std::string_view(*utf8) : std::string_view(); }
 
 // Lines are written by hand, keys in sorted order as before: a store of a
 // million messages prints in seconds, not in the minutes a document tree per
 // line costs.
-void AppendKey(std::string& line, const char* key) {
-    line += line.size() > 1 ? ",\"" : "\"";
-    line += key;
-    line += "\":";
-}
+// Writes item lines into one buffer that goes out in large pieces, and
+// keeps what consecutive items share: their field list's room and the
+// UTF-8 of their own name (the messages of one partner share it).
+class ItemLineWriter {
+public:
+    explicit ItemLineWriter(std::ostream& out) : out_(out) {}
+    ~ItemLineWriter() { Flush(); }
 
-void AppendFields(std::string& line, const BaseItem& item) {
-    RecordFieldList fields;
-    item.ListFields(fields);
-    std::sort(fields.begin(), fields.end(),
-              [](const RecordField& a, const RecordField& b) { return std::strcmp(a.name, b.name) < 0; });
-    line += '{';
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const RecordField& field = fields[i];
-        if (i) line += ',';
-        AppendJsonString(line, field.name);
-        line += ':';
-        if (const auto* number = std::get_if<int64_t>(&field.value))
-            AppendJsonInteger(line, *number);
-        else if (const auto* real = std::get_if<double>(&field.value))
-            AppendJsonReal(line, *real);
+    // `partnerName`: the partner's shown name as UTF-8, made once per partner.
+    void Write(const BaseItem& item, const std::string* partnerName) {
+        lineStart_ = line_.size();
+        line_ += '{';
+        AppendKey("deleted");
+        line_ += item.deleted ? "true" : "false";
+        AppendKey("fields");
+        AppendFields(item);
+        // Where a carved record lies, so that an examiner can find its bytes.
+        if (item.carvedPage != 0) {
+            AppendKey("offset");
+            AppendJsonInteger(line_, static_cast<int64_t>(item.carvedOffset));
+            AppendKey("page");
+            AppendJsonInteger(line_, item.carvedPage);
+        }
+        AppendKey("partner");
+        if (partnerName)
+            AppendJsonText(line_, *partnerName);
         else
-            AppendJsonText(line, std::get<std::string>(field.value));
+            line_ += "null";
+        AppendKey("subtitle");
+        AppendJsonText(line_, TextOf(item.subtitle));
+        AppendKey("time");
+        AppendJsonReal(line_, item.time);
+        AppendKey("time_text");
+        line_ += '"';  // digits, dashes, colons and spaces: nothing to escape
+        AppendTimeText(line_, static_cast<int64_t>(item.time));
+        line_ += '"';
+        AppendKey("title");
+        AppendJsonText(line_, Title(item));
+        AppendKey("type");
+        line_ += "\"item\"}\n";
+        if (line_.size() >= kFlushBytes) Flush();
     }
-    line += '}';
-}
 
-// `partnerName`: the partner's shown name as UTF-8, made once per partner.
-void WriteItemLine(std::ostream& out, std::string& line, const BaseItem& item, const std::string* partnerName) {
-    line = "{";
-    AppendKey(line, "deleted");
-    line += item.deleted ? "true" : "false";
-    AppendKey(line, "fields");
-    AppendFields(line, item);
-    // Where a carved record lies, so that an examiner can find its bytes.
-    if (item.carvedPage != 0) {
-        AppendKey(line, "offset");
-        AppendJsonInteger(line, static_cast<int64_t>(item.carvedOffset));
-        AppendKey(line, "page");
-        AppendJsonInteger(line, item.carvedPage);
+    void WritePartner(const FriendItem& partner, const std::string& name) {
+        lineStart_ = line_.size();
+        line_ += '{';
+        AppendKey("deleted");
+        line_ += partner.deleted ? "true" : "false";
+        AppendKey("deleted_count");
+        AppendJsonInteger(line_, partner.deletedCount);
+        AppendKey("items");
+        AppendJsonInteger(line_, static_cast<int64_t>(partner.items.size()));
+        AppendKey("title");
+        AppendJsonText(line_, name);
+        AppendKey("type");
+        line_ += "\"partner\"}\n";
     }
-    AppendKey(line, "partner");
-    if (partnerName)
-        AppendJsonText(line, *partnerName);
-    else
-        line += "null";
-    AppendKey(line, "subtitle");
-    AppendJsonText(line, Utf8(item.subtitle));
-    AppendKey(line, "time");
-    AppendJsonReal(line, item.time);
-    AppendKey(line, "time_text");
-    AppendJsonText(line, TimeText(static_cast<int64_t>(item.time)));
-    AppendKey(line, "title");
-    AppendJsonText(line, platform::WideToUtf8(RecordName(item)));
-    AppendKey(line, "type");
-    line += "\"item\"}\n";
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
-}
 
-void PrintItem(std::ostream& out, std::string& line, const BaseItem& item, const std::string* partnerName,
-               bool json) {
-    if (json) {
-        WriteItemLine(out, line, item, partnerName);
-        return;
+    void Flush() {
+        out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+        line_.clear();
     }
+
+private:
+    static constexpr size_t kFlushBytes = 1 << 20;
+
+    void AppendKey(const char* key) {
+        line_ += line_.size() > lineStart_ + 1 ? ",\"" : "\"";
+        line_ += key;
+        line_ += "\":";
+    }
+
+    void AppendFields(const BaseItem& item) {
+        fields_.clear();
+        item.ListFields(fields_);
+        std::sort(fields_.begin(), fields_.end(),
+                  [](const RecordField& a, const RecordField& b) { return std::strcmp(a.name, b.name) < 0; });
+        line_ += '{';
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            const RecordField& field = fields_[i];
+            if (i) line_ += ',';
+            AppendJsonText(line_, field.name);
+            line_ += ':';
+            if (const auto* number = std::get_if<int64_t>(&field.value))
+                AppendJsonInteger(line_, *number);
+            else if (const auto* real = std::get_if<double>(&field.value))
+                AppendJsonReal(line_, *real);
+            else if (const auto* view = std::get_if<std::string_view>(&field.value))
+                AppendJsonText(line_, *view);
+            else
+                AppendJsonText(line_, std::get<std::string>(field.value));
+        }
+        line_ += '}';
+    }
+
+    const std::string& Title(const BaseItem& item) {
+        const ShownName name = ShownNameOf(item);
+        if (name.own && name.own == titleOf_) return title_;
+        titleOf_ = name.own;
+        title_ = platform::WideToUtf8(RecordName(item));
+        return title_;
+    }
+
+    std::ostream& out_;
+    std::string line_;
+    size_t lineStart_ = 0;
+    RecordFieldList fields_;
+    const std::wstring* titleOf_ = nullptr;  // whose own name title_ holds; null: none
+    std::string title_;
+};
+
+void PrintItem(std::ostream& out, const BaseItem& item, const std::string* partnerName) {
     out << (partnerName ? "  " : "") << (item.deleted ? "[deleted] " : "") << TimeText(static_cast<int64_t>(item.time))
-        << '\t' << platform::WideToUtf8(RecordName(item)) << '\t' << Utf8(item.subtitle) << '\n';
+        << '\t' << platform::WideToUtf8(RecordName(item)) << '\t' << TextOf(item.subtitle) << '\n';
 }
 
 // A notice is a JSON line among the records, or one line on stderr.
@@ -160,35 +207,32 @@ int RunAnalyseCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
     for (const AnalysisNotice& notice : analysis.Notices()) PrintNotice(json ? out : err, notice, json);
 
     size_t partners = 0, items = 0, deleted = 0;
-    std::string line;  // reused for every line
+    ItemLineWriter lines(out);
+    const auto printItem = [&](const BaseItem& item, const std::string* partnerName) {
+        ++items;
+        deleted += item.deleted ? 1 : 0;
+        if (json)
+            lines.Write(item, partnerName);
+        else
+            PrintItem(out, item, partnerName);
+    };
     for (const BaseItem* entry : analysis.Records()) {
         const FriendItem* partner = dynamic_cast<const FriendItem*>(entry);
         if (!partner) {
-            ++items;
-            deleted += entry->deleted ? 1 : 0;
-            PrintItem(out, line, *entry, nullptr, json);
+            printItem(*entry, nullptr);
             continue;
         }
         ++partners;
         const std::string partnerName = platform::WideToUtf8(RecordName(*partner));
         if (json) {
-            Json::Value partnerLine(Json::objectValue);
-            partnerLine["type"] = "partner";
-            partnerLine["title"] = platform::SanitizeUtf8(partnerName);
-            partnerLine["deleted"] = partner->deleted != 0;
-            partnerLine["deleted_count"] = partner->deletedCount;
-            partnerLine["items"] = Json::UInt64(partner->items.size());
-            WriteJsonLine(out, partnerLine);
+            lines.WritePartner(*partner, partnerName);
         } else {
             out << (partner->deleted ? "[deleted] " : "") << partnerName << "\t"
                 << partner->items.size() << " items, " << partner->deletedCount << " deleted\n";
         }
-        for (const BaseItem* item : partner->items) {
-            ++items;
-            deleted += item->deleted ? 1 : 0;
-            PrintItem(out, line, *item, &partnerName, json);
-        }
+        for (const BaseItem* item : partner->items) printItem(*item, &partnerName);
     }
+    lines.Flush();
     if (json) {
         Json::Value summary(Json::objectValue);
         summary["type"] = "summary";

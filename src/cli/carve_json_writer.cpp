@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "cli/json_lines.h"
+
 namespace {
 
 constexpr size_t kBufferBytes = 1 << 20;  // what goes out at a time, about
@@ -36,97 +38,6 @@ char* PutNumberText(char* at, const CarvedValue& value) {
     default:
         return PutInteger(at, value.number);
     }
-}
-
-// True when none of the 8 bytes of `word` needs a look: each is printable
-// ASCII (0x20 to 0x7F) and neither a quote nor a backslash.
-bool PlainAscii(uint64_t word) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHighs = 0x8080808080808080ull;
-    const auto hasZeroByte = [](uint64_t w) { return (w - kOnes) & ~w & kHighs; };
-    const uint64_t below20 = (word - kOnes * 0x20) & ~word & kHighs;
-    const uint64_t quote = hasZeroByte(word ^ (kOnes * '"'));
-    const uint64_t backslash = hasZeroByte(word ^ (kOnes * '\\'));
-    return ((word & kHighs) | below20 | quote | backslash) == 0;
-}
-
-// The length of the well-formed UTF-8 sequence starting at s[0], whose lead
-// byte is 0x80 or above; 0 when it is not one (a stray continuation byte, an
-// overlong form, a surrogate, past U+10FFFF, or cut short).
-size_t Utf8SequenceLength(const uint8_t* s, size_t available) {
-    const uint8_t lead = s[0];
-    size_t length;
-    uint8_t low = 0x80, high = 0xBF;  // bounds of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;   // overlong
-        if (lead == 0xED) high = 0x9F;  // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;   // overlong
-        if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (available < length || s[1] < low || s[1] > high) return 0;
-    for (size_t i = 2; i < length; ++i)
-        if (s[i] < 0x80 || s[i] > 0xBF) return 0;
-    return length;
-}
-
-// Writes `bytes` as the inside of a JSON string: quotes, backslashes and
-// control characters escaped, UTF-8 as it is. Returns nullptr, having
-// written an unknown part, when the bytes are not valid UTF-8. Needs room
-// for 6 bytes a byte.
-char* PutEscapedUtf8(char* at, std::string_view bytes) {
-    static const char kHex[] = "0123456789abcdef";
-    const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
-    const size_t n = bytes.size();
-    size_t i = 0;
-    while (i < n) {
-        if (n - i >= 8) {
-            uint64_t word;
-            std::memcpy(&word, s + i, sizeof word);
-            if (PlainAscii(word)) {
-                std::memcpy(at, &word, sizeof word);
-                at += 8;
-                i += 8;
-                continue;
-            }
-        }
-        const uint8_t c = s[i];
-        if (c >= 0x80) {
-            const size_t length = Utf8SequenceLength(s + i, n - i);
-            if (length == 0) return nullptr;
-            std::memcpy(at, s + i, length);
-            at += length;
-            i += length;
-            continue;
-        }
-        ++i;
-        if (c >= 0x20 && c != '"' && c != '\\') {
-            *at++ = static_cast<char>(c);
-            continue;
-        }
-        *at++ = '\\';
-        switch (c) {
-        case '"': *at++ = '"'; break;
-        case '\\': *at++ = '\\'; break;
-        case '\n': *at++ = 'n'; break;
-        case '\r': *at++ = 'r'; break;
-        case '\t': *at++ = 't'; break;
-        case '\b': *at++ = 'b'; break;
-        case '\f': *at++ = 'f'; break;
-        default:
-            at = Put(at, "u00");
-            *at++ = kHex[c >> 4];
-            *at++ = kHex[c & 0xF];
-            break;
-        }
-    }
-    return at;
 }
 
 // Two Base64 digits for each 12 bits.
@@ -206,7 +117,7 @@ void CarveJsonWriter::WriteValue(const CarvedValue& value) {
     if (value.typeClass == kCarvedText) {
         Reserve(kNumberValueBytes + 6 * bytes.size());
         char* at = Put(at_, "{\"class\": 13, \"text\": \"");
-        at = PutEscapedUtf8(at, bytes);
+        at = PutJsonEscapedUtf8(at, bytes);
         if (at) {
             at = Put(at, "\", \"number\": ");
             at = PutInteger(at, value.number);

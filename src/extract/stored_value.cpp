@@ -35,6 +35,11 @@ std::string Utf8Text(const StoredValue& value) {
 
 std::wstring WideText(const StoredValue& value) { return platform::Utf8ToWide(Utf8Text(value)); }
 
+std::string ValidUtf8Text(const StoredValue& value) {
+    if (value.kind == StoredValue::kText || value.kind == StoredValue::kBlob) return platform::SanitizeUtf8(value.bytes);
+    return Utf8Text(value);
+}
+
 std::string AnsiText(const StoredValue& value) { return platform::Utf8ToAnsi(Utf8Text(value)); }
 
 int64_t Integer(const StoredValue& value) {

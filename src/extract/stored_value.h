@@ -22,6 +22,8 @@ struct StoredValue {
 // decimal, NULL empty.
 std::string Utf8Text(const StoredValue& value);
 std::wstring WideText(const StoredValue& value);
+// The same as well-formed UTF-8: ill-formed sequences become U+FFFD.
+std::string ValidUtf8Text(const StoredValue& value);
 std::string AnsiText(const StoredValue& value);
 // An integer: a real truncated, a text's leading decimal number, else 0.
 int64_t Integer(const StoredValue& value);

@@ -32,7 +32,7 @@ struct BaseItem {
     int32_t selected = 0;               // the user's tick in the data view
     double time = 0;                    // raw time stamp as the source stores it
     const std::wstring* title = nullptr;     // points into the derived record
-    const std::wstring* subtitle = nullptr;  // same ownership as title
+    const std::string* subtitle = nullptr;   // UTF-8; same ownership as title
     BaseItem* sender = nullptr;         // who sent a chat-like item
     FriendItem* conversation = nullptr; // the partner or group the item belongs to
     // Where a carved record lies in its file, so that an examiner can point

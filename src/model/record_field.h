@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 struct RecordField {
-    const char* name;                                  // the field's name, e.g. "HandleId"
-    std::variant<int64_t, double, std::string> value;  // text as UTF-8
+    const char* name;  // the field's name, e.g. "HandleId"
+    // Text as UTF-8: a view of the record's own UTF-8 text, or a converted copy.
+    std::variant<int64_t, double, std::string_view, std::string> value;
 };
 
 using RecordFieldList = std::vector<RecordField>;

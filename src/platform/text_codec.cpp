@@ -191,6 +191,7 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 std::string SanitizeUtf8(std::string_view utf8) {
+    if (IsValidUtf8(utf8)) return std::string(utf8);
     std::string out;
     out.reserve(utf8.size());
     for (size_t pos = 0; pos < utf8.size();) AppendUtf8(out, DecodeUtf8(utf8, pos));
@@ -243,13 +244,48 @@ std::string AnsiToUtf8(std::string_view ansi) { return ConvertCharset(ansi, Ansi
 
 std::string Utf8ToAnsi(std::string_view utf8) { return ConvertCharset(utf8, "UTF-8", AnsiCharset().c_str()); }
 
+size_t Utf8SequenceLength(const unsigned char* s, size_t available) {
+    const unsigned char lead = s[0];
+    size_t length;
+    unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // overlong
+        if (lead == 0xED) high = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;   // overlong
+        if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (available < length || s[1] < low || s[1] > high) return 0;
+    for (size_t i = 2; i < length; ++i)
+        if (s[i] < 0x80 || s[i] > 0xBF) return 0;
+    return length;
+}
+
 bool IsValidUtf8(std::string_view bytes) {
-    for (size_t pos = 0; pos < bytes.size();) {
-        const size_t start = pos;
-        if (DecodeUtf8(bytes, pos) == kReplacement) {
-            // A literal U+FFFD (EF BF BD) is valid; a replacement from bad bytes is not.
-            if (pos - start != 3 || bytes.substr(start, 3) != "\xEF\xBF\xBD") return false;
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    for (size_t i = 0; i < n;) {
+        if (n - i >= 8) {
+            uint64_t word;
+            std::memcpy(&word, s + i, sizeof word);
+            if (AsciiWord(word)) {
+                i += 8;
+                continue;
+            }
         }
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t length = Utf8SequenceLength(s + i, n - i);
+        if (length == 0) return false;
+        i += length;
     }
     return true;
 }

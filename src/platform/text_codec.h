@@ -4,6 +4,8 @@
 // that do not convert become U+FFFD (or '?' where the target cannot hold it).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,12 @@ std::string AnsiCharset();
 void SetAnsiCharset(const std::string& charset);
 
 bool IsValidUtf8(std::string_view bytes);
+// The length of the well-formed UTF-8 sequence starting at s[0], whose lead
+// byte is 0x80 or above; 0 when it is not one (a stray continuation byte, an
+// overlong form, a surrogate, past U+10FFFF, or cut short).
+size_t Utf8SequenceLength(const unsigned char* s, size_t available);
+// True when none of the 8 bytes of `word` is 0x80 or above.
+inline bool AsciiWord(uint64_t word) { return (word & 0x8080808080808080ull) == 0; }
 // Appends one character; a surrogate or a value past U+10FFFF becomes U+FFFD.
 void AppendUtf8(std::string& out, char32_t c);
 // Well-formed UTF-8: every ill-formed sequence becomes U+FFFD.

@@ -9,6 +9,7 @@
 #include "extract/system/call_history_record.h"
 #include "extract/system/message_records.h"
 #include "model/category_id.h"
+#include "platform/text_codec.h"
 #include "view/pinyin_initials.h"
 
 namespace {
@@ -16,7 +17,11 @@ namespace {
 bool Contains(const std::wstring& text, const std::wstring& needle) {
     return text.find(needle) != std::wstring::npos;
 }
-bool Contains(const std::wstring* text, const std::wstring& needle) { return text && Contains(*text, needle); }
+// Item texts are UTF-8: the needle is searched in that form, which finds
+// the same places as a search of the characters.
+bool Contains(const std::string* text, const std::string& needle) {
+    return text && text->find(needle) != std::string::npos;
+}
 
 bool IsConversationCategory(int category) { return Category(category).conversations; }
 
@@ -39,7 +44,7 @@ bool PassesShowMode(bool deleted, int showMode) {
 }
 
 // An item's own text; its title names the partner, which is searched apart.
-bool ItemShowsText(const BaseItem& item, const std::wstring& needle) { return Contains(item.subtitle, needle); }
+bool ItemShowsText(const BaseItem& item, const std::string& utf8Needle) { return Contains(item.subtitle, utf8Needle); }
 
 // Names sort by the pinyin initials of their ideographs and the lower case
 // of other letters, so that Chinese and Latin names mix in alphabetical
@@ -119,7 +124,8 @@ int IndexLetterOf(const std::wstring& name) {
 
 std::wstring RowName(const BaseItem& record) { return RecordName(record); }
 
-bool RowShowsText(int category, const BaseItem& record, const std::wstring& needle) {
+// `utf8Needle`: the needle as UTF-8, for the items' texts.
+bool RowShowsText(int category, const BaseItem& record, const std::wstring& needle, const std::string& utf8Needle) {
     if (Contains(RowName(record), needle)) return true;
     if (const auto* person = dynamic_cast<const DBITEM_AdrBFriend*>(&record)) {
         if (Contains(person->Email, needle) || Contains(person->Address, needle) || Contains(person->Url, needle) ||
@@ -133,21 +139,22 @@ bool RowShowsText(int category, const BaseItem& record, const std::wstring& need
     if (const auto* partner = dynamic_cast<const FriendItem*>(&record)) {
         if (IsConversationCategory(category))
             return std::any_of(partner->items.begin(), partner->items.end(),
-                               [&](const BaseItem* item) { return ItemShowsText(*item, needle); });
+                               [&](const BaseItem* item) { return ItemShowsText(*item, utf8Needle); });
         return false;
     }
-    return Contains(record.subtitle, needle);
+    return Contains(record.subtitle, utf8Needle);
 }
 
 ListedRows ListPartnerRows(int category, const ItemList& source, const ListFilter& filter) {
     ListedRows listed;
     const bool dropEmptyPartners = IsConversationCategory(category);
     const int letter = filter.sortCode >= kLetterSortBase ? filter.sortCode - kLetterSortBase : -1;
+    const std::string utf8Needle = platform::WideToUtf8(filter.searchText);
     for (BaseItem* record : source) {
         if (!record) continue;
         if (dropEmptyPartners && ItemCount(*record) == 0) continue;
         if (!PassesShowMode(RowIsDeleted(*record), filter.showMode)) continue;
-        if (!filter.searchText.empty() && !RowShowsText(category, *record, filter.searchText)) continue;
+        if (!filter.searchText.empty() && !RowShowsText(category, *record, filter.searchText, utf8Needle)) continue;
         if (!PassesCategoryFilter(category, *record, filter.filterCode)) continue;
         const int rowLetter = IndexLetterOf(RowName(*record));
         if (rowLetter >= 0) ++listed.letterCounts[static_cast<size_t>(rowLetter)];
@@ -163,11 +170,12 @@ std::vector<BaseItem*> ListItemRows(int category, const FriendItem& partner, con
     const ItemList& listed = items ? *items : partner.items;
     const bool search = !filter.searchText.empty() && IsConversationCategory(category) &&
                         !Contains(RowName(partner), filter.searchText);
+    const std::string utf8Needle = search ? platform::WideToUtf8(filter.searchText) : std::string();
     std::vector<BaseItem*> rows;
     rows.reserve(listed.size());
     for (BaseItem* item : listed) {
         if (!item || !PassesShowMode(item->deleted != 0, filter.showMode)) continue;
-        if (search && !ItemShowsText(*item, filter.searchText)) continue;
+        if (search && !ItemShowsText(*item, utf8Needle)) continue;
         rows.push_back(item);
     }
     return rows;

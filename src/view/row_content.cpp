@@ -24,9 +24,13 @@ const std::wstring& TextOf(const std::wstring* text) {
     return text ? *text : kEmpty;
 }
 
+// An item's own text, kept as UTF-8, for a row.
+std::wstring WideOf(const std::string* utf8) { return utf8 ? platform::Utf8ToWide(*utf8) : std::wstring(); }
+
 std::wstring RichText(const std::wstring& text) {
     return platform::Utf8ToWide(HtmlTextWithBreaks(text));
 }
+std::wstring RichText(const std::string& utf8) { return RichText(platform::Utf8ToWide(utf8)); }
 
 // A link whose text is the file's shown name; the view maps the text back.
 std::wstring FileLink(const std::wstring& name) {
@@ -40,7 +44,7 @@ std::wstring Joined(const std::vector<std::wstring>& values, size_t from) {
     return text;
 }
 
-const std::wstring* NewestItemTitle(const FriendItem& partner) {
+const std::string* NewestItemText(const FriendItem& partner) {
     const BaseItem* newest = nullptr;
     for (const BaseItem* item : partner.items)
         if (!newest || item->time >= newest->time) newest = item;
@@ -57,7 +61,7 @@ void AddFileRow(RowContent& row, const BaseItem& item, const char* nameControl, 
     const std::wstring& name = TextOf(item.title);
     row.texts.push_back({nameControl, name});
     row.texts.push_back({timeControl, RecordDateTimeText(item.time)});
-    row.file = platform::WideToUtf8(TextOf(item.subtitle));
+    row.file = item.subtitle ? *item.subtitle : std::string();
     if (!row.file.empty()) row.links.push_back({name, row.file});
 }
 
@@ -136,7 +140,7 @@ std::wstring CallLocationText(const std::string& location) {
     return platform::AnsiToWide(location);
 }
 
-std::wstring LastItemText(const FriendItem& partner) { return TextOf(NewestItemTitle(partner)); }
+std::wstring LastItemText(const FriendItem& partner) { return WideOf(NewestItemText(partner)); }
 
 RowContent PartnerRowContent(int category, const BaseItem& record) {
     RowContent row;
@@ -153,7 +157,7 @@ RowContent PartnerRowContent(int category, const BaseItem& record) {
     if (layout == RowLayout::kTextMessages) {
         row.layout = "Item_Sms_L.xml";
         row.texts = {{"IText_id_sms", name},
-                     {"IText_lastmsg_sms", partner ? LastItemText(*partner) : TextOf(record.subtitle)},
+                     {"IText_lastmsg_sms", partner ? LastItemText(*partner) : WideOf(record.subtitle)},
                      {"IText_time_sms", time},
                      {"IText_count", count}};
         // A conversation reads as deleted when nothing of it is left live.
@@ -166,18 +170,18 @@ RowContent PartnerRowContent(int category, const BaseItem& record) {
                      {"IText_time_addr", RecordDateTimeText(person->time)}};
     } else if (layout == RowLayout::kBrowser) {
         row.layout = "Item_safari.xml";
-        row.url = TextOf(record.subtitle);
+        row.url = WideOf(record.subtitle);
         row.texts = {{"IText_id_safari", name}, {"IText_lastmsg_safari", row.url}, {"IText_time", time},
                      {"openurl", LanguageText(L"OpenUrl")}, {"copyurl", LanguageText(L"CopyUrl")}};
     } else if (layout == RowLayout::kEntries) {
         row.layout = "Item_Memo_L.xml";
-        row.texts = {{"IText_id", name}, {"IText_lastmsg_memo", TextOf(record.subtitle)}, {"IText_time_l_memo", time}};
+        row.texts = {{"IText_id", name}, {"IText_lastmsg_memo", WideOf(record.subtitle)}, {"IText_time_l_memo", time}};
     } else {
         row.layout = "item_friend.xml";
         // File categories keep paths in their items: no last text to show.
         const bool files = layout == RowLayout::kPhotos || layout == RowLayout::kAttachments;
         row.texts = {{"IText_id", name},
-                     {"IText_lastmsg", files ? std::wstring() : partner ? LastItemText(*partner) : TextOf(record.subtitle)},
+                     {"IText_lastmsg", files ? std::wstring() : partner ? LastItemText(*partner) : WideOf(record.subtitle)},
                      {"IText_time", time},
                      {"IText_count", count}};
     }
@@ -206,7 +210,7 @@ RowContent ItemRowContent(int category, const BaseItem& item) {
     } else if (layout == RowLayout::kEntries) {
         row.layout = "Item_Memo.xml";
         row.texts = {{"IText_time_r_memo", RecordDateTimeText(item.time)},
-                     {"rhEdit_msg_memo", RichText(TextOf(item.subtitle))}};
+                     {"rhEdit_msg_memo", RichText(WideOf(item.subtitle))}};
     } else {
         // Items of the other chat categories: received bubbles until their
         // extractors mark the owner's items.
@@ -214,7 +218,7 @@ RowContent ItemRowContent(int category, const BaseItem& item) {
         row.texts = {{"IText_id", TextOf(item.title)},
                      {"IText_time", RecordDateTimeText(item.time)},
                      {"labUserName", SenderName(item)},
-                     {"rhEdit_msg", RichText(TextOf(item.subtitle))}};
+                     {"rhEdit_msg", RichText(WideOf(item.subtitle))}};
     }
     row.deleted = item.deleted != 0;
     return row;

@@ -33,6 +33,10 @@ TEST(JsonLines, TextsReadBackAsTheirUtf8) {
         {"\xe4\xbd\xa0\xe5\xa5\xbd", "\xe4\xbd\xa0\xe5\xa5\xbd"},
         {"cut \xe4\xbd", "cut \xef\xbf\xbd"},  // a broken character reads as U+FFFD
         {std::string("nul\0inside", 10), std::string("nul\0inside", 10)},
+        // Long enough to be read eight bytes at a time, the odd bytes past
+        // the first words.
+        {"0123456789 \"quoted\" and \\ then \xe4\xbd\xa0 and\tmore", "0123456789 \"quoted\" and \\ then \xe4\xbd\xa0 and\tmore"},
+        {"0123456789abcdefgh\xff tail", "0123456789abcdefgh\xef\xbf\xbd tail"},
     };
     for (const auto& c : cases) {
         std::string line;

@@ -275,12 +275,11 @@ TEST_F(DataViewTest, AttachmentLinkOpensACopyOutsideTheBackup) {
         std::fclose(out);
     }
     const std::wstring name = L"IMG_0001.JPG";
-    const std::wstring path = platform::Utf8ToWide(file);
     FriendItem partner;
     partner.name = L"Chat";
     BaseItem attachment;
     attachment.title = &name;
-    attachment.subtitle = &path;
+    attachment.subtitle = &file;
     partner.items.push_back(&attachment);
     ItemList list{&partner};
     view_->ShowRecords(kCategoryMessageAttachments, list);
@@ -296,7 +295,7 @@ TEST_F(DataViewTest, AttachmentLinkOpensACopyOutsideTheBackup) {
 
 TEST_F(DataViewTest, BrowserRowCopiesItsAddress) {
     const std::wstring title = L"Example";
-    const std::wstring url = L"https://example.com/a?b=1";
+    const std::string url = "https://example.com/a?b=1";
     FriendItem row;
     row.name = title;
     row.subtitle = &url;
@@ -309,7 +308,7 @@ TEST_F(DataViewTest, BrowserRowCopiesItsAddress) {
         Click(box, "confirm");
     });
     ASSERT_TRUE(Click(view_->Partners()->Row(0).Root(), "copyurl"));
-    EXPECT_EQ(QApplication::clipboard()->text().toStdWString(), url);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), url);
     EXPECT_EQ(notice, LanguageText(L"LinkCopyed"));
 }
 

@@ -96,8 +96,8 @@ TEST(AttributedBody, MessagesWithoutTextShowTheArchivedOne) {
     ASSERT_NE(conversation, nullptr);
     ASSERT_EQ(conversation->items.size(), 2u);
     EXPECT_TRUE(conversation->items[0]->deleted);
-    EXPECT_EQ(*conversation->items[0]->subtitle, L"Forget what I said");
-    EXPECT_EQ(*conversation->items[1]->subtitle, L"Dinner at eight?");
+    EXPECT_EQ(*conversation->items[0]->subtitle, "Forget what I said");
+    EXPECT_EQ(*conversation->items[1]->subtitle, "Dinner at eight?");
 }
 
 }  // namespace

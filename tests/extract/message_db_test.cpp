@@ -39,7 +39,7 @@ const DBITEM_MsgFriend* ConversationNamed(const CMessageDB& messages, const std:
 
 std::vector<std::wstring> TextsOf(const DBITEM_MsgFriend& conversation) {
     std::vector<std::wstring> texts;
-    for (const BaseItem* item : conversation.items) texts.push_back(Message(item).Text);
+    for (const BaseItem* item : conversation.items) texts.push_back(platform::Utf8ToWide(Message(item).Text));
     return texts;
 }
 
@@ -241,7 +241,7 @@ TEST_F(MessageDB, TimesCountFromTheStoresFixedEpoch) {
         for (const DateCase& date : dates) {
             SCOPED_TRACE(date.label);
             for (const char* kind : {"live ", "deleted "}) {
-                const std::wstring text = platform::Utf8ToWide(std::string(kind) + date.label);
+                const std::string text = std::string(kind) + date.label;
                 size_t found = 0;
                 for (size_t i = 0; i < conversation->items.size(); ++i) {
                     const DBITEM_Message& m = Message(conversation->items[i]);
@@ -369,7 +369,7 @@ TEST_F(MessageDB, CarvedRowsOfANarrowMessageTable) {
     ASSERT_EQ(conversation.items.size(), 80u);
     const DBITEM_Message& carved = Message(conversation.items[0]);
     EXPECT_EQ(carved.deleted, 1);
-    EXPECT_EQ(carved.Text, L"narrow 40");
+    EXPECT_EQ(carved.Text, "narrow 40");
     EXPECT_EQ(carved.time, kUnix2001 + 500000040);
     EXPECT_EQ(carved.Account, "p:+15550100");
     EXPECT_EQ(carved.IsSent, 1);  // found by name in a 20-column row

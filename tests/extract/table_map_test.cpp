@@ -98,7 +98,7 @@ TEST(TableMaps, MessagesOfEveryLayoutAreReadByName) {
         const DBITEM_Message& message = *messages.front();
         EXPECT_EQ(message.RowId, 42);
         EXPECT_EQ(message.Guid, "GUID-42");
-        EXPECT_EQ(message.Text, L"你好");
+        EXPECT_EQ(message.Text, u8"你好");
         EXPECT_EQ(message.HandleId, 7);
         EXPECT_EQ(message.IsSent, 1);
         EXPECT_EQ(message.Account, "e:me@example.com");
@@ -179,7 +179,7 @@ TEST(TableMaps, ExtraColumnsElsewhereAreSkippedAndValuesStayAlignedByName) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(notices.notices.empty());
     EXPECT_EQ(messages.front()->RowId, 11);
-    EXPECT_EQ(messages.front()->Text, L"hello");
+    EXPECT_EQ(messages.front()->Text, "hello");
     EXPECT_EQ(messages.front()->Guid, "G-11");
     EXPECT_EQ(messages.front()->HandleId, 1);
     EXPECT_EQ(messages.front()->Account, "");  // the table has none

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "extract/system/message_records.h"
+#include "platform/text_codec.h"
 
 struct MessageSample {
     std::wstring text;
@@ -25,7 +26,7 @@ public:
         conversation->Partner = name;
         for (const MessageSample& sample : messages) {
             auto message = std::make_unique<DBITEM_Message>();
-            message->Text = sample.text;
+            message->Text = platform::WideToUtf8(sample.text);
             message->time = sample.time;
             message->deleted = sample.deleted ? 1 : 0;
             message->IsSent = sample.sent ? 1 : 0;

@@ -22,7 +22,7 @@ std::vector<std::wstring> Names(const std::vector<BaseItem*>& rows) {
 
 std::vector<std::wstring> Texts(const std::vector<BaseItem*>& rows) {
     std::vector<std::wstring> texts;
-    for (const BaseItem* row : rows) texts.push_back(*row->subtitle);
+    for (const BaseItem* row : rows) texts.push_back(platform::Utf8ToWide(*row->subtitle));
     return texts;
 }
 

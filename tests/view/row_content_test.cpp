@@ -42,11 +42,11 @@ TEST_F(RowContentTest, ConversationRowAndBubblesBySide) {
     DBITEM_MsgFriend conversation;
     conversation.SetName(L"Anna");
     auto received = std::make_unique<DBITEM_Message>();
-    received->Text = L"<b>hi</b> & bye";
+    received->Text = "<b>hi</b> & bye";
     received->time = 1000;
     received->sender = &conversation;
     auto sent = std::make_unique<DBITEM_Message>();
-    sent->Text = L"later";
+    sent->Text = "later";
     sent->time = 2000;
     sent->IsSent = 1;
     sent->deleted = 1;

@@ -23,9 +23,10 @@ void CMessageDB::PlaceCarvedMessages() {
         std::unique_ptr<DBITEM_Message> message = std::move(*pending);
         if (AlreadyPlaced(*message)) continue;
         // The handle row's address, while that row still exists.
-        const auto handle = Handles.find(message->HandleId);
-        if (handle != Handles.end()) message->SetHandle(*handle->second);
-        PlaceMessage(std::move(message));
+        const auto found = Handles.find(message->HandleId);
+        DBITEM_handle* handle = found != Handles.end() ? found->second.get() : nullptr;
+        if (handle) message->SetHandle(*handle);
+        PlaceMessage(std::move(message), handle);
     }
     PendingDeleted.clear();
     conversations_.Finish();

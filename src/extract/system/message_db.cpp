@@ -12,22 +12,22 @@ const TableMap<DBITEM_Message>& MessageMap() {
         "message",
         {
             {"ROWID", ColumnUse::kOptional, [](Message& m, const StoredValue& v) { m.RowId = Integer32(v); }},
-            {"guid", ColumnUse::kOptional, [](Message& m, const StoredValue& v) { m.Guid = AnsiText(v); }},
-            {"text", ColumnUse::kOptional, [](Message& m, const StoredValue& v) { m.Text = WideText(v); }},
+            {"guid", ColumnUse::kOptional, [](Message& m, const StoredValue& v) { m.Guid = ValidUtf8Text(v); }},
+            {"text", ColumnUse::kOptional, [](Message& m, const StoredValue& v) { m.Text = ValidUtf8Text(v); }},
             // From iOS 16 on many messages keep their text only here.
             {"attributedBody", ColumnUse::kOptional,
              [](Message& m, const StoredValue& v) {
-                 if (m.Text.empty()) m.Text = platform::Utf8ToWide(AttributedBodyText(Bytes(v)));
+                 if (m.Text.empty()) m.Text = platform::SanitizeUtf8(AttributedBodyText(Bytes(v)));
              }},
             // The conversation a message belongs to.
             {"handle_id", ColumnUse::kKey, [](Message& m, const StoredValue& v) { m.HandleId = Integer32(v); }},
-            {"account", ColumnUse::kOptional, [](Message& m, const StoredValue& v) { m.Account = Utf8Text(v); }},
+            {"account", ColumnUse::kOptional, [](Message& m, const StoredValue& v) { m.Account = ValidUtf8Text(v); }},
             {"date", ColumnUse::kOptional,
              [](Message& m, const StoredValue& v) { m.time = AppleSecondsOrNanoseconds(v); }},
             // Without it sent and received messages cannot be told apart.
             {"is_sent", ColumnUse::kKey, [](Message& m, const StoredValue& v) { m.IsSent = Integer32(v); }},
             {"destination_caller_id", ColumnUse::kOptional,
-             [](Message& m, const StoredValue& v) { m.DestinationCallerId = AnsiText(v); }},
+             [](Message& m, const StoredValue& v) { m.DestinationCallerId = ValidUtf8Text(v); }},
         },
     };
     return map;
@@ -76,13 +76,12 @@ void CMessageDB::ReadLiveMessages() {
         const auto handle = Handles.find(message->HandleId);
         if (handle == Handles.end()) return;
         message->SetHandle(*handle->second);
-        PlaceMessage(std::move(message));
+        PlaceMessage(std::move(message), handle->second.get());
     });
 }
 
 void CMessageDB::Clear() {
     conversations_.Clear();
-    conversationOfHandle_.clear();
     seenGuids_.Release();
     seenKeys_.Release();
     PendingDeleted.clear();
@@ -104,18 +103,15 @@ int CMessageDB::Open(const char* path, int mode) {
     seenGuids_.Release();
     seenKeys_.Release();
     conversations_.ReleaseKeys();
-    conversationOfHandle_ = {};
     return 1;
 }
 
-DBITEM_MsgFriend& CMessageDB::ConversationFor(const DBITEM_Message& message) {
-    const std::wstring& partner = *message.Partner;
-    // Messages of one handle row share its address: the address's place
-    // finds their conversation without hashing its text.
-    const auto known = partner.empty() ? conversationOfHandle_.end() : conversationOfHandle_.find(&partner);
-    if (known != conversationOfHandle_.end()) return *known->second;
+DBITEM_MsgFriend& CMessageDB::ConversationFor(const DBITEM_Message& message, DBITEM_handle* handle) {
+    // The messages of one handle row share its conversation: the row keeps
+    // it, so that they find it without hashing its address.
+    if (handle && handle->conversation) return static_cast<DBITEM_MsgFriend&>(*handle->conversation);
     DBITEM_MsgFriend& conversation = ConversationByKey(message);
-    if (!partner.empty()) conversationOfHandle_.emplace(&partner, &conversation);
+    if (handle) handle->conversation = &conversation;
     return conversation;
 }
 
@@ -138,8 +134,8 @@ DBITEM_MsgFriend& CMessageDB::ConversationByKey(const DBITEM_Message& message) {
     return conversations_.Add(key, std::move(conversation));
 }
 
-void CMessageDB::PlaceMessage(std::unique_ptr<DBITEM_Message> message) {
-    DBITEM_MsgFriend& conversation = ConversationFor(*message);
+void CMessageDB::PlaceMessage(std::unique_ptr<DBITEM_Message> message, DBITEM_handle* handle) {
+    DBITEM_MsgFriend& conversation = ConversationFor(*message, handle);
     conversation.time = message->time;
     message->sender = message->IsSent != 0 ? static_cast<BaseItem*>(&ThisPhoneFriend()) : &conversation;
     const DBITEM_Message& placed = *message;

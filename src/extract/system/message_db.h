@@ -50,8 +50,9 @@ private:
     void ReadLiveMessages();
     void CarveMessages();
     void PlaceCarvedMessages();
-    void PlaceMessage(std::unique_ptr<DBITEM_Message> message);
-    DBITEM_MsgFriend& ConversationFor(const DBITEM_Message& message);
+    // `handle`: the message's handle row, null when it has none.
+    void PlaceMessage(std::unique_ptr<DBITEM_Message> message, DBITEM_handle* handle);
+    DBITEM_MsgFriend& ConversationFor(const DBITEM_Message& message, DBITEM_handle* handle);
     DBITEM_MsgFriend& ConversationByKey(const DBITEM_Message& message);
     // A live or carved copy of `message` is already listed.
     bool AlreadyPlaced(const DBITEM_Message& message) const;
@@ -62,14 +63,12 @@ private:
     std::unordered_map<int32_t, std::unique_ptr<DBITEM_handle>> Handles;
     // Conversations by partner address (or handle, for a partner without one).
     PartnerGroups<DBITEM_MsgFriend, std::wstring> conversations_;
-    // The same by the handle row's own address string, while Open reads.
-    std::unordered_map<const std::wstring*, DBITEM_MsgFriend*> conversationOfHandle_;
     // The keys of the messages placed, while Open reads the store. The guid
     // column is unique, so a carved row with a known guid is a stale copy of
     // that message, even when part of it (often the date, near the record's
     // end) has been overwritten and its other key no longer matches.
     KeyIndex<DBITEM_Message, std::string_view> seenGuids_{GuidOf};
-    KeyIndex<DBITEM_Message, std::wstring> seenKeys_{MessageKey};
+    KeyIndex<DBITEM_Message, MessageKeyParts> seenKeys_{MessageKey};
     std::vector<std::unique_ptr<DBITEM_Message>> PendingDeleted;
     int CarvedWidth = 0;
 

@@ -1,7 +1,7 @@
 #include "extract/system/message_records.h"
 
-#include <charconv>
-
+#include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/text_codec.h"
@@ -16,12 +16,12 @@ std::string Utf8(const std::wstring& text) { return platform::WideToUtf8(text); 
 
 void DBITEM_Message::ListFields(RecordFieldList& fields) const {
     fields.push_back({"RowId", int64_t{RowId}});
-    fields.push_back({"Guid", platform::AnsiToUtf8(Guid)});
-    fields.push_back({"Text", Utf8(Text)});
+    fields.push_back({"Guid", std::string_view(Guid)});
+    fields.push_back({"Text", std::string_view(Text)});
     fields.push_back({"HandleId", int64_t{HandleId}});
-    fields.push_back({"Account", Account});
+    fields.push_back({"Account", std::string_view(Account)});
     fields.push_back({"IsSent", int64_t{IsSent}});
-    fields.push_back({"DestinationCallerId", platform::AnsiToUtf8(DestinationCallerId)});
+    fields.push_back({"DestinationCallerId", std::string_view(DestinationCallerId)});
     fields.push_back({"HandleAddress", Utf8(*HandleAddress)});
     fields.push_back({"Partner", Utf8(*Partner)});
 }
@@ -62,12 +62,23 @@ DBITEM_MsgFriend& ThisPhoneFriend() {
     return thisPhone;
 }
 
-std::wstring MessageKey(const DBITEM_Message& message) {
-    // "%f" and "%d", written without the locale (the key is only compared).
-    char number[400];
-    char* end = std::to_chars(number, number + sizeof number, message.time, std::chars_format::fixed, 6).ptr;
-    end = std::to_chars(end, number + sizeof number, message.HandleId).ptr;
-    std::wstring key(number, end);
-    key.append(message.Text, 0, kKeyTextCharacters);
+MessageKeyParts MessageKey(const DBITEM_Message& message) {
+    MessageKeyParts key;
+    // A time the microseconds cannot hold (never a real one) is told apart
+    // by its bits.
+    constexpr double kMicrosecondsLimit = 9.0e12;  // seconds: far below 2^63 microseconds
+    if (std::isfinite(message.time) && std::fabs(message.time) < kMicrosecondsLimit)
+        key.microseconds = std::llround(message.time * 1e6);
+    else
+        std::memcpy(&key.microseconds, &message.time, sizeof key.microseconds);
+    key.handleId = message.HandleId;
+    // The first characters, not bytes: a character is a lead byte and the
+    // continuation bytes after it.
+    const std::string& text = message.Text;
+    size_t bytes = 0;
+    for (size_t characters = 0; bytes < text.size(); ++bytes) {
+        if ((static_cast<unsigned char>(text[bytes]) & 0xC0) != 0x80 && characters++ == kKeyTextCharacters) break;
+    }
+    key.leadingText = std::string_view(text.data(), bytes);
     return key;
 }

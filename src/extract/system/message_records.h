@@ -1,11 +1,13 @@
 // The records of the messages extractor: one message, one row of the store's
 // handle table, and one conversation (the messages exchanged with one
-// partner address).
+// partner address). A message's texts are UTF-8, ill-formed bytes replaced.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/base_item.h"
@@ -26,12 +28,12 @@ struct DBITEM_Message : BaseItem {
     void ShareAddresses(const std::wstring& partner, const std::wstring& handleAddress);
 
     int32_t RowId = -1;
-    std::string Guid;                 // ANSI
-    std::wstring Text;
+    std::string Guid;
+    std::string Text;
     int32_t HandleId = 0;             // ROWID of the partner's handle row
-    std::string Account;              // UTF-8: short enough to need no allocation, mostly
+    std::string Account;
     int32_t IsSent = 0;               // nonzero: sent from this phone
-    std::string DestinationCallerId;  // ANSI
+    std::string DestinationCallerId;
     // The handle row's address and the partner's address (the conversation
     // key), shared with the handle row: a million messages with a few
     // thousand partners keep each address once. Empty when the handle row is
@@ -42,6 +44,7 @@ struct DBITEM_Message : BaseItem {
     static const std::wstring& NoText();
 };
 
+// A handle row; its `conversation` is that of its messages once one is placed.
 struct DBITEM_handle : BaseItem {
     void ListFields(RecordFieldList& fields) const override;
 
@@ -51,10 +54,7 @@ struct DBITEM_handle : BaseItem {
 };
 
 struct DBITEM_MsgFriend : FriendItem {
-    DBITEM_MsgFriend() {
-        title = &Name;
-        subtitle = &Name;
-    }
+    DBITEM_MsgFriend() { title = &Name; }
 
     void ListFields(RecordFieldList& fields) const override;
 
@@ -80,6 +80,27 @@ private:
 // every sent message. It holds no messages and has no name of its own.
 DBITEM_MsgFriend& ThisPhoneFriend();
 
-// "%f%d%s" of the time, the handle and the first 80 characters of the text:
-// two messages with the same key are the same message.
-std::wstring MessageKey(const DBITEM_Message& message);
+// What makes two messages the same message: the time to the microsecond,
+// the handle and the first 80 characters of the text. The text is a view
+// into the message.
+struct MessageKeyParts {
+    int64_t microseconds = 0;
+    int32_t handleId = 0;
+    std::string_view leadingText;
+
+    bool operator==(const MessageKeyParts& other) const {
+        return microseconds == other.microseconds && handleId == other.handleId && leadingText == other.leadingText;
+    }
+};
+
+template <>
+struct std::hash<MessageKeyParts> {
+    size_t operator()(const MessageKeyParts& key) const noexcept {
+        size_t mixed = std::hash<std::string_view>{}(key.leadingText);
+        mixed ^= std::hash<int64_t>{}(key.microseconds) + 0x9e3779b97f4a7c15ull + (mixed << 6) + (mixed >> 2);
+        mixed ^= std::hash<int32_t>{}(key.handleId) + 0x9e3779b97f4a7c15ull + (mixed << 6) + (mixed >> 2);
+        return mixed;
+    }
+};
+
+MessageKeyParts MessageKey(const DBITEM_Message& message);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +61,7 @@ public:
         items_.push_back(std::make_unique<BaseItem>());
         BaseItem& item = *items_.back();
         item.title = &texts_.back()->title;
-        item.subtitle = &texts_.back()->text;
+        item.subtitle = &Utf8(sample.text);
         item.time = sample.time;
         item.deleted = sample.deleted ? 1 : 0;
         item.conversation = &partner;
@@ -71,13 +72,19 @@ public:
     }
     // A record that is its own row (a note, a browser entry).
     void Entry(FriendItem& partner, const std::wstring& address) {
-        texts_.push_back(std::make_unique<Sample>(Sample{partner.name, address}));
-        partner.subtitle = &texts_.back()->text;
+        partner.subtitle = &Utf8(address);
     }
 
     ItemList list;
 
 private:
+    // A kept UTF-8 copy of `text`, as records hold their item texts.
+    const std::string& Utf8(const std::wstring& text) {
+        utf8Texts_.push_back(platform::WideToUtf8(text));
+        return utf8Texts_.back();
+    }
+
+    std::deque<std::string> utf8Texts_;
     std::vector<std::unique_ptr<FriendItem>> partners_;
     std::vector<std::unique_ptr<BaseItem>> items_;
     std::vector<std::unique_ptr<Sample>> texts_;
