@@ -10,9 +10,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/table_layout.h"
@@ -69,17 +71,31 @@ AnalysisNotice LayoutNotRecognised(const CDbSqlite& db, const std::string& table
 // Gives the notice to `notices` (may be null) and writes it to the run log.
 void ReportNotice(NoticeSink* notices, const AnalysisNotice& notice);
 
+// A new record with the fields of `map` read from `values`, one a column.
+template <class Record>
+std::unique_ptr<Record> MappedRecord(const TableMap<Record>& map, const StoredValue* values) {
+    auto record = std::make_unique<Record>();
+    for (size_t i = 0; i < map.columns.size(); ++i) map.columns[i].read(*record, values[i]);
+    return record;
+}
+
+// The index of the column named `name` among `map`'s columns (and so among
+// the values of a mapped row), -1 when the map has none of that name.
+template <class Record>
+int MappedColumn(const TableMap<Record>& map, const char* name) {
+    for (size_t i = 0; i < map.columns.size(); ++i)
+        if (std::strcmp(map.columns[i].name, name) == 0) return static_cast<int>(i);
+    return -1;
+}
+
 // Reads every live row of `map.table` into a new record handed to `take`.
 // False when the pass was skipped (see ReadMappedRows).
 template <class Record, class Take>
 bool ReadLiveRows(CDbSqlite& db, const TableMap<Record>& map, NoticeSink* notices, Take&& take) {
     std::vector<bool> keys;
     for (const ColumnMap<Record>& column : map.columns) keys.push_back(column.use == ColumnUse::kKey);
-    return ReadMappedRows(db, map.table, ColumnNames(map), keys, notices, [&](const StoredValue* values) {
-        auto record = std::make_unique<Record>();
-        for (size_t i = 0; i < map.columns.size(); ++i) map.columns[i].read(*record, values[i]);
-        take(std::move(record));
-    });
+    return ReadMappedRows(db, map.table, ColumnNames(map), keys, notices,
+                          [&](const StoredValue* values) { take(MappedRecord(map, values)); });
 }
 
 // A carved value as a stored value; texts and blobs stay views into the
@@ -100,18 +116,25 @@ bool CarveMappedRows(CDbSqlite& db, const std::string& table, const std::vector<
 
 // Reads every record of `map.table` the carver finds in the file's pages,
 // live or freed, into a new record marked deleted, with the page and offset
-// it lies at, and hands it to `take`.
-template <class Record, class Take>
-bool ReadCarvedRows(CDbSqlite& db, const TableMap<Record>& map, NoticeSink* notices, Take&& take) {
+// it lies at, and hands it to `take`. A record whose values `known` says
+// repeat a record already listed is not built: the carver meets every live
+// row, and most of a large store's carved rows are such copies.
+template <class Record, class Known, class Take>
+bool ReadCarvedRows(CDbSqlite& db, const TableMap<Record>& map, NoticeSink* notices, Known&& known, Take&& take) {
     std::vector<bool> keys;
     for (const ColumnMap<Record>& column : map.columns) keys.push_back(column.use == ColumnUse::kKey);
     return CarveMappedRows(db, map.table, ColumnNames(map), keys, notices,
                            [&](const StoredValue* values, uint32_t page, uint64_t offset) {
-                               auto record = std::make_unique<Record>();
+                               if (known(values)) return;
+                               auto record = MappedRecord(map, values);
                                record->deleted = 1;
                                record->carvedPage = page;
                                record->carvedOffset = offset;
-                               for (size_t i = 0; i < map.columns.size(); ++i) map.columns[i].read(*record, values[i]);
                                take(std::move(record));
                            });
+}
+
+template <class Record, class Take>
+bool ReadCarvedRows(CDbSqlite& db, const TableMap<Record>& map, NoticeSink* notices, Take&& take) {
+    return ReadCarvedRows(db, map, notices, [](const StoredValue*) { return false; }, std::forward<Take>(take));
 }

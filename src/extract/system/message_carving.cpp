@@ -10,7 +10,15 @@ void CMessageDB::CarveMessages() {
     // The carver finds every live row as well: in a large store nearly all of
     // its rows repeat a live message, so each is checked against the live
     // messages at once and only the rest waits for placing.
-    ReadCarvedRows(*this, MessageMap(), notices_, [this](std::unique_ptr<DBITEM_Message> message) {
+    // A carved guid that is a listed message's is that message; the guid is
+    // compared as stored, before a record is built.
+    const int guid = MappedColumn(MessageMap(), "guid");
+    const auto knownGuid = [&](const StoredValue* values) {
+        if (guid < 0) return false;
+        const StoredValue& value = values[guid];
+        return value.kind == StoredValue::kText && !value.bytes.empty() && seenGuids_.Contains(value.bytes);
+    };
+    ReadCarvedRows(*this, MessageMap(), notices_, knownGuid, [this](std::unique_ptr<DBITEM_Message> message) {
         if (AlreadyPlaced(*message)) return;
         PendingDeleted.push_back(std::move(message));
     });
