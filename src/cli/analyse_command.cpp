@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "categories/record_names.h"
 #include "cli/command_analysis.h"
@@ -102,11 +103,10 @@ private:
     void AppendFields(const BaseItem& item) {
         fields_.clear();
         item.ListFields(fields_);
-        std::sort(fields_.begin(), fields_.end(),
-                  [](const RecordField& a, const RecordField& b) { return std::strcmp(a.name, b.name) < 0; });
+        SortFieldNames();
         line_ += '{';
         for (size_t i = 0; i < fields_.size(); ++i) {
-            const RecordField& field = fields_[i];
+            const RecordField& field = fields_[order_[i]];
             if (i) line_ += ',';
             AppendJsonText(line_, field.name);
             line_ += ':';
@@ -122,6 +122,20 @@ private:
         line_ += '}';
     }
 
+    // Fields go out by name. Records of one kind list the same names in the
+    // same order, so the order is worked out again only when they change.
+    void SortFieldNames() {
+        bool same = fields_.size() == names_.size();
+        for (size_t i = 0; same && i < fields_.size(); ++i) same = fields_[i].name == names_[i];
+        if (same) return;
+        names_.clear();
+        for (const RecordField& field : fields_) names_.push_back(field.name);
+        order_.resize(names_.size());
+        for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+        std::sort(order_.begin(), order_.end(),
+                  [&](size_t a, size_t b) { return std::strcmp(names_[a], names_[b]) < 0; });
+    }
+
     const std::string& Title(const BaseItem& item) {
         const ShownName name = ShownNameOf(item);
         if (name.own && name.own == titleOf_) return title_;
@@ -134,6 +148,8 @@ private:
     std::string line_;
     size_t lineStart_ = 0;
     RecordFieldList fields_;
+    std::vector<const char*> names_;  // the field names order_ was made for
+    std::vector<size_t> order_;       // fields_ indexes, sorted by name
     const std::wstring* titleOf_ = nullptr;  // whose own name title_ holds; null: none
     std::string title_;
 };

@@ -3,6 +3,7 @@
 // (the extractor that built them); views and exporters only borrow them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -30,15 +31,15 @@ struct BaseItem {
     int32_t hidden = 0;                 // non-zero: skipped when grouped rows are built
     int32_t deleted = 0;                // 1 when built from a carved row
     int32_t selected = 0;               // the user's tick in the data view
+    // Where a carved record lies in its file, so that an examiner can point
+    // at the bytes: the page (from 1; 0 for a live record) and file offset.
+    uint32_t carvedPage = 0;
+    uint64_t carvedOffset = 0;
     double time = 0;                    // raw time stamp as the source stores it
     const std::wstring* title = nullptr;     // points into the derived record
     const std::string* subtitle = nullptr;   // UTF-8; same ownership as title
     BaseItem* sender = nullptr;         // who sent a chat-like item
     FriendItem* conversation = nullptr; // the partner or group the item belongs to
-    // Where a carved record lies in its file, so that an examiner can point
-    // at the bytes: the page (from 1; 0 for a live record) and file offset.
-    uint32_t carvedPage = 0;
-    uint64_t carvedOffset = 0;
 };
 
 // Owning list of records, as extractors keep them.
@@ -56,8 +57,19 @@ struct FriendItem : BaseItem {
     int32_t number2 = 0;
     int32_t number3 = -1;
     ItemList items;                  // every item, borrowed, in display order
-    ItemList lists[kFilterLists];    // one list per view filter
-    ItemList extraList;              // extractor-specific second grouping
+
+    // The items of one view filter (1 to kFilterLists - 1), made on first use:
+    // most partners have none, and even an empty list holds memory, which
+    // tens of thousands of partners would feel.
+    ItemList& FilterList(int filter) {
+        if (!filterLists_) filterLists_ = std::make_unique<std::array<ItemList, kFilterLists>>();
+        return (*filterLists_)[static_cast<size_t>(filter)];
+    }
+    // The same list, or null when none was made or `filter` is out of range.
+    const ItemList* FindFilterList(int filter) const {
+        if (!filterLists_ || filter < 0 || filter >= kFilterLists) return nullptr;
+        return &(*filterLists_)[static_cast<size_t>(filter)];
+    }
 
     // Deleted-first order: deleted items at the front, live ones at the back.
     void AddItem(BaseItem* item) {
@@ -66,4 +78,7 @@ struct FriendItem : BaseItem {
         else
             items.push_back(item);
     }
+
+private:
+    std::unique_ptr<std::array<ItemList, kFilterLists>> filterLists_;
 };

@@ -59,8 +59,7 @@ TEST(RecordModel, DeletingAPartnerLeavesItsItems) {
     for (auto& item : owned) {
         item->conversation = partner.get();
         partner->AddItem(item.get());
-        partner->lists[3].push_back(item.get());
-        partner->extraList.push_back(item.get());
+        partner->FilterList(3).push_back(item.get());
     }
     partner.reset();
     ASSERT_EQ(owned.size(), 2u);

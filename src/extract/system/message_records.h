@@ -28,11 +28,11 @@ struct DBITEM_Message : BaseItem {
     void ShareAddresses(const std::wstring& partner, const std::wstring& handleAddress);
 
     int32_t RowId = -1;
+    int32_t HandleId = 0;             // ROWID of the partner's handle row
+    int32_t IsSent = 0;               // nonzero: sent from this phone
     std::string Guid;
     std::string Text;
-    int32_t HandleId = 0;             // ROWID of the partner's handle row
     std::string Account;
-    int32_t IsSent = 0;               // nonzero: sent from this phone
     std::string DestinationCallerId;
     // The handle row's address and the partner's address (the conversation
     // key), shared with the handle row: a million messages with a few

@@ -229,9 +229,9 @@ void CHistoryRecUI::ShowItemsOf(int partnerRow) {
     itemRows_.clear();
     BaseItem* record = partners_->Record(partnerRow);
     if (const auto* partner = dynamic_cast<const FriendItem*>(record); partner && !partner->items.empty()) {
-        const bool kindList = kindIndex_ > 0 && kindIndex_ < FriendItem::kFilterLists &&
-                              !partner->lists[kindIndex_].empty();
-        itemRows_ = ListItemRows(category_, *partner, itemFilter_, kindList ? &partner->lists[kindIndex_] : nullptr);
+        const ItemList* kindList = kindIndex_ > 0 ? partner->FindFilterList(kindIndex_) : nullptr;
+        if (kindList && kindList->empty()) kindList = nullptr;
+        itemRows_ = ListItemRows(category_, *partner, itemFilter_, kindList);
     } else if (record && Category(category_).rows != RowLayout::kCalls) {
         // Records without items (a contact, a note) show themselves as a card;
         // a call's row says all there is.
