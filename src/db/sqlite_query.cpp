@@ -133,6 +133,33 @@ const unsigned char* CppSQLite3Query::getBlobField(int column, int& length) cons
     return blob;
 }
 
+CppSQLite3Query::Field CppSQLite3Query::field(int column) const {
+    checkColumn(column);
+    Field field{SQLITE_NULL, 0, 0.0, nullptr, 0};
+    if (eof_) return field;
+    // The value is read on this thread only, as one extractor's connection
+    // is, so its accessors need not take the connection's lock again.
+    sqlite3_value* value = sqlite3_column_value(statement_, column);
+    field.type = sqlite3_value_type(value);
+    switch (field.type) {
+    case SQLITE_INTEGER:
+        field.integer = sqlite3_value_int64(value);
+        break;
+    case SQLITE_FLOAT:
+        field.real = sqlite3_value_double(value);
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        // The pointer first, then its size: the order SQLite asks for.
+        field.bytes = static_cast<const char*>(sqlite3_value_blob(value));
+        field.length = sqlite3_value_bytes(value);
+        break;
+    default:
+        break;
+    }
+    return field;
+}
+
 bool CppSQLite3Query::eof() const {
     checkStatement();
     return eof_;

@@ -32,6 +32,19 @@ public:
     double getFloatField(int column, double nullValue = 0.0) const;
     const unsigned char* getBlobField(int column, int& length) const;
 
+    // One column of the current row as stored, read in one call into the
+    // connection: its type and its integer, real, or bytes (text or blob,
+    // valid until the next row). Rows of a million messages ask for this
+    // ten million times, and each call into a connection takes its lock.
+    struct Field {
+        int type;  // SQLITE_INTEGER ... SQLITE_NULL
+        int64_t integer;
+        double real;
+        const char* bytes;
+        int length;
+    };
+    Field field(int column) const;
+
     bool eof() const;
     void nextRow();
     void finalize();

@@ -22,24 +22,23 @@ std::string Quoted(const std::string& name) {
 }
 
 StoredValue CellOf(const CppSQLite3Query& query, int column) {
+    const CppSQLite3Query::Field field = query.field(column);
     StoredValue value;
-    switch (query.fieldDataType(column)) {
+    switch (field.type) {
         case 1:  // SQLITE_INTEGER
             value.kind = StoredValue::kInteger;
-            value.integer = query.getInt64Field(column);
+            value.integer = field.integer;
             break;
         case 2:  // SQLITE_FLOAT
             value.kind = StoredValue::kReal;
-            value.real = query.getFloatField(column);
+            value.real = field.real;
             break;
         case 3:  // SQLITE_TEXT
-        case 4: {  // SQLITE_BLOB
-            int length = 0;
-            const unsigned char* bytes = query.getBlobField(column, length);
-            value.kind = query.fieldDataType(column) == 3 ? StoredValue::kText : StoredValue::kBlob;
-            if (bytes && length > 0) value.bytes = std::string_view(reinterpret_cast<const char*>(bytes), length);
+        case 4:  // SQLITE_BLOB
+            value.kind = field.type == 3 ? StoredValue::kText : StoredValue::kBlob;
+            if (field.bytes && field.length > 0)
+                value.bytes = std::string_view(field.bytes, static_cast<size_t>(field.length));
             break;
-        }
         default: break;
     }
     return value;

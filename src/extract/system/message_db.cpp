@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "extract/batch_pipeline.h"
 #include "extract/system/address_book_db.h"
 #include "extract/system/attributed_body.h"
 #include "platform/text_codec.h"
@@ -70,7 +71,9 @@ void CMessageDB::ReadHandles() {
 }
 
 void CMessageDB::ReadLiveMessages() {
-    ReadLiveRows(*this, MessageMap(), notices_, [this](std::unique_ptr<DBITEM_Message> message) {
+    // Rows are read here and placed on a second thread, in reading order;
+    // only that thread touches the handles, conversations and keys meanwhile.
+    BatchPipeline<std::unique_ptr<DBITEM_Message>> placing([this](std::unique_ptr<DBITEM_Message>& message) {
         // Only messages with a handle row are listed, as a join of the two
         // tables would list them.
         const auto handle = Handles.find(message->HandleId);
@@ -78,6 +81,9 @@ void CMessageDB::ReadLiveMessages() {
         message->SetHandle(*handle->second);
         PlaceMessage(std::move(message), handle->second.get());
     });
+    ReadLiveRows(*this, MessageMap(), notices_,
+                 [&](std::unique_ptr<DBITEM_Message> message) { placing.Push(std::move(message)); });
+    placing.Finish();
 }
 
 void CMessageDB::Clear() {
