@@ -31,7 +31,9 @@ TEST(BatchPipeline, EveryItemArrivesOnceInOrder) {
         for (int i = 0; i < count; ++i) {
             ASSERT_EQ(taken[static_cast<size_t>(i)], i);
         }
-        if (count > 0) EXPECT_NE(takerThread, std::this_thread::get_id());
+        if (count > 0) {
+            EXPECT_NE(takerThread, std::this_thread::get_id());
+        }
     }
 }
 
