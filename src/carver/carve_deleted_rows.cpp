@@ -93,6 +93,7 @@ int CarveImageWith(const uint8_t* image, size_t size, const CarveProfile& profil
     ForEachPlannedPage(
         image, size, request.rootPages,
         [&](const PageSpan& page) {
+            if (page.number < request.firstPage || (request.endPage != 0 && page.number >= request.endPage)) return;
             if (scanned && page.start >= reportedBelow + kReleaseStep) {
                 handOver();  // no row may look below the page once told so
                 scanned(page.start);

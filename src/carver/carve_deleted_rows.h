@@ -29,6 +29,11 @@ struct CarveRequest {
     // Empty scans every page; otherwise the listed pages (numbered from 1)
     // and, for an interior table page among them, its children one level down.
     std::vector<uint32_t> rootPages;
+    // Of those, only pages numbered from firstPage up to endPage (0: to the
+    // last) are scanned: parts of one file can be carved on several
+    // processors and their rows put together in page order.
+    uint32_t firstPage = 1;
+    uint32_t endPage = 0;
 };
 
 // Takes the rows found since the last call: `count` rows from `rows`, valid

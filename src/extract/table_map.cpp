@@ -1,8 +1,12 @@
 #include "extract/table_map.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <future>
+#include <thread>
 
 #include "carver/carve_deleted_rows.h"
 #include "db/db_sqlite.h"
@@ -143,9 +147,30 @@ StoredValue StoredValueOf(const CarvedValue& value) {
     return stored;
 }
 
+namespace {
+
+// The pages of `db`'s file, by its size and page size; 0 when unknown.
+uint64_t PageCount(CDbSqlite& db) {
+    int pageSize = 0;
+    db.ForEachRow("PRAGMA page_size", [&](CppSQLite3Query& query) { pageSize = query.getIntField(0); });
+    struct stat info {};
+    if (pageSize <= 0 || stat(db.path().c_str(), &info) != 0 || info.st_size <= 0) return 0;
+    return (static_cast<uint64_t>(info.st_size) + static_cast<uint64_t>(pageSize) - 1) /
+           static_cast<uint64_t>(pageSize);
+}
+
+}  // namespace
+
+size_t CarveParts(CDbSqlite& db) {
+    // Below this many pages a second thread costs more than it saves.
+    constexpr uint64_t kPagesForParts = 4096;
+    constexpr size_t kMostParts = 4;
+    if (PageCount(db) < kPagesForParts) return 1;
+    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMostParts);
+}
+
 bool CarveMappedRows(CDbSqlite& db, const std::string& table, const std::vector<const char*>& names,
-                     const std::vector<bool>& keys, NoticeSink* notices,
-                     const std::function<void(const StoredValue* values, uint32_t page, uint64_t offset)>& take) {
+                     const std::vector<bool>& keys, NoticeSink* notices, size_t parts, const CarvedRowTake& take) {
     const std::vector<TableColumn> layout = ReadTableLayout(db, table);
     const CarveTableRules* rules = ProductTableRules(table);
     if (layout.empty() || !rules) return false;
@@ -166,25 +191,39 @@ bool CarveMappedRows(CDbSqlite& db, const std::string& table, const std::vector<
         if (carvedPositions[i] < 0 && IsRowIdName(names[i])) carvedPositions[i] = 0;
 
     const CarveProfile profile = DeriveCarveProfile(layout, *rules);
-    CarveRequest request;
-    request.columnCount = static_cast<int>(layout.size());
-    std::vector<StoredValue> values(names.size());
     // A record cut at the stop column (a longer record than the rules know
     // the end of) keeps its first columns; the rest read as NULL.
     const size_t cutWidth = profile.stopColumn >= 0 && profile.stopLeavesEmptyColumn
                                 ? static_cast<size_t>(profile.stopColumn) + 1
                                 : layout.size();
-    CarveDeletedRows(db.path(), profile, request, [&](const CarvedRow* rows, size_t count) {
-        for (const CarvedRow* row = rows; row != rows + count; ++row) {
-            // A record shorter or longer than the table is not one of its rows.
-            const size_t width = row->values.size();
-            if (width != layout.size() && width != cutWidth) continue;
-            for (size_t i = 0; i < names.size(); ++i) {
-                const size_t at = static_cast<size_t>(carvedPositions[i]);
-                values[i] = carvedPositions[i] < 0 || at >= width ? StoredValue{} : StoredValueOf(row->values[at]);
-            }
-            take(values.data(), row->page, row->offset);
+    const uint64_t pages = parts > 1 ? PageCount(db) : 0;
+    if (pages < parts) parts = 1;
+
+    const auto carvePart = [&](size_t part) {
+        CarveRequest request;
+        request.columnCount = static_cast<int>(layout.size());
+        if (parts > 1) {
+            request.firstPage = static_cast<uint32_t>(1 + pages * part / parts);
+            request.endPage = part + 1 == parts ? 0 : static_cast<uint32_t>(1 + pages * (part + 1) / parts);
         }
-    });
+        std::vector<StoredValue> values(names.size());
+        CarveDeletedRows(db.path(), profile, request, [&](const CarvedRow* rows, size_t count) {
+            for (const CarvedRow* row = rows; row != rows + count; ++row) {
+                // A record shorter or longer than the table is not one of its rows.
+                const size_t width = row->values.size();
+                if (width != layout.size() && width != cutWidth) continue;
+                for (size_t i = 0; i < names.size(); ++i) {
+                    const size_t at = static_cast<size_t>(carvedPositions[i]);
+                    values[i] = carvedPositions[i] < 0 || at >= width ? StoredValue{} : StoredValueOf(row->values[at]);
+                }
+                take(part, values.data(), row->page, row->offset);
+            }
+        });
+    };
+    // The first part here, the others each on a thread of its own.
+    std::vector<std::future<void>> others;
+    for (size_t part = 1; part < parts; ++part) others.push_back(std::async(std::launch::async, carvePart, part));
+    carvePart(0);
+    for (std::future<void>& other : others) other.get();
     return true;
 }

@@ -110,28 +110,44 @@ StoredValue StoredValueOf(const CarvedValue& value);
 // table, a key column missing (its live pass said so), or the column the
 // rules anchor on missing (a notice here). `page` and `offset` say where
 // the record lies.
+//
+// The file is carved in `parts` runs of pages, each on a thread of its own
+// (the first on the caller's): `take` runs on the part's thread, gets the
+// part's number (from 0, in page order) and must be safe to run alongside
+// itself.
+using CarvedRowTake = std::function<void(size_t part, const StoredValue* values, uint32_t page, uint64_t offset)>;
 bool CarveMappedRows(CDbSqlite& db, const std::string& table, const std::vector<const char*>& names,
-                     const std::vector<bool>& keys, NoticeSink* notices,
-                     const std::function<void(const StoredValue* values, uint32_t page, uint64_t offset)>& take);
+                     const std::vector<bool>& keys, NoticeSink* notices, size_t parts, const CarvedRowTake& take);
+
+// How many parts a carve of `db`'s file is worth: one a processor for a
+// large file, else one.
+size_t CarveParts(CDbSqlite& db);
 
 // Reads every record of `map.table` the carver finds in the file's pages,
 // live or freed, into a new record marked deleted, with the page and offset
-// it lies at, and hands it to `take`. A record whose values `known` says
-// repeat a record already listed is not built: the carver meets every live
-// row, and most of a large store's carved rows are such copies.
+// it lies at, and hands it to `take`, in the carver's order, once the whole
+// file is carved. A record whose values `known` says repeat a record already
+// listed is not built: the carver meets every live row, and most of a large
+// store's carved rows are such copies. A large file is carved on several
+// processors: `known` runs on each, alongside itself, and may only read.
 template <class Record, class Known, class Take>
 bool ReadCarvedRows(CDbSqlite& db, const TableMap<Record>& map, NoticeSink* notices, Known&& known, Take&& take) {
     std::vector<bool> keys;
     for (const ColumnMap<Record>& column : map.columns) keys.push_back(column.use == ColumnUse::kKey);
-    return CarveMappedRows(db, map.table, ColumnNames(map), keys, notices,
-                           [&](const StoredValue* values, uint32_t page, uint64_t offset) {
-                               if (known(values)) return;
-                               auto record = MappedRecord(map, values);
-                               record->deleted = 1;
-                               record->carvedPage = page;
-                               record->carvedOffset = offset;
-                               take(std::move(record));
-                           });
+    const size_t parts = CarveParts(db);
+    std::vector<std::vector<std::unique_ptr<Record>>> found(parts);
+    const bool ran = CarveMappedRows(db, map.table, ColumnNames(map), keys, notices, parts,
+                                     [&](size_t part, const StoredValue* values, uint32_t page, uint64_t offset) {
+                                         if (known(values)) return;
+                                         auto record = MappedRecord(map, values);
+                                         record->deleted = 1;
+                                         record->carvedPage = page;
+                                         record->carvedOffset = offset;
+                                         found[part].push_back(std::move(record));
+                                     });
+    for (std::vector<std::unique_ptr<Record>>& records : found)
+        for (std::unique_ptr<Record>& record : records) take(std::move(record));
+    return ran;
 }
 
 template <class Record, class Take>

@@ -304,6 +304,39 @@ TEST(CarverFile, BatchesGiveTheRowsOfOneList) {
     for (size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_GE(sizes[i], kCarveBatchRows);
 }
 
+// A file carved in runs of pages (as on several processors) gives, runs
+// put together in page order, the rows of one carve from the same places,
+// wherever the runs are cut.
+TEST(CarverFile, RunsOfPagesPutTogetherGiveTheWhole) {
+    TempFolder folder;
+    const std::string store = folder.Sub("sms.db");
+    carvetest::BuildMessageStore(store, 10000, {300, 2500, 5000}, 1024);
+    const std::string image = ReadImage(store);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(image.data());
+    CarvedRowList whole;
+    ASSERT_EQ(CarveImageWith(bytes, image.size(), *CarveLayout(8), {}, ScanPage, KeepRowsIn(whole), SIZE_MAX),
+              kCarveDone);
+    const uint32_t pages = static_cast<uint32_t>(image.size() / 1024);
+    for (const std::vector<uint32_t>& cuts :
+         {std::vector<uint32_t>{2}, {pages / 2}, {pages / 3, 2 * pages / 3}, {pages}, {pages + 5}}) {
+        CarvedRowList joined;
+        uint32_t first = 1;
+        for (size_t run = 0; run <= cuts.size(); ++run) {
+            CarveRequest request;
+            request.firstPage = first;
+            request.endPage = run < cuts.size() ? cuts[run] : 0;
+            ASSERT_EQ(CarveImageWith(bytes, image.size(), *CarveLayout(8), request, ScanPage, KeepRowsIn(joined),
+                                     SIZE_MAX),
+                      kCarveDone);
+            first = request.endPage;
+        }
+        ASSERT_EQ(joined.size(), whole.size()) << cuts.front();
+        for (size_t i = 0; i < whole.size(); ++i) {
+            ASSERT_TRUE(joined[i] == whole[i] && joined[i].SamePlace(whole[i])) << cuts.front() << " row " << i;
+        }
+    }
+}
+
 // A store larger than the steps in which a mapped file gives its scanned
 // pages back: the rows, and where they lie, are those of the whole image.
 TEST(CarverFile, PagesGivenBackBehindTheScanKeepEveryRow) {

@@ -223,4 +223,56 @@ TEST(TableMaps, AMissingKeyColumnSkipsThePassWithANoticeAndALogLine) {
     }
 }
 
+std::string Guid36(char tag, int index) {
+    std::string guid = std::to_string(index);
+    guid.insert(0, 8 - guid.size(), '0');
+    return tag + guid.substr(1) + "-0000-4000-8000-000000000000";
+}
+
+// A store large enough to be carved on several processors gives the rows,
+// and their places, of a carve in one run, in the same order.
+TEST(TableMaps, AStoreCarvedInPartsGivesTheRowsOfOneCarve) {
+    TempFolder folder;
+    {
+        AppDatabaseOptions options;
+        options.pageSize = 1024;
+        AppDatabase db(folder.Sub("sms.db"), "sms.sql", options);
+        db.Exec("BEGIN");
+        for (int i = 1; i <= 30000; ++i)
+            // Guids of 36 characters, as the carver recognises the rows by.
+            db.Insert("message", {"ROWID", "guid", "account_guid", "text", "handle_id", "date", "date_read", "is_sent"},
+                      {int64_t{i}, Guid36('A', i), Guid36('B', i), "message number " + std::to_string(i),
+                       int64_t{1}, int64_t{500000000 + i}, int64_t{0}, int64_t{i % 2}});
+        db.Exec("COMMIT");
+        db.Delete("message", "ROWID % 97 = 0");
+    }
+    PlainStore store(folder.Sub("sms.db"));
+    struct Found {
+        uint32_t page;
+        uint64_t offset;
+        std::string text;
+        bool operator==(const Found& other) const {
+            return page == other.page && offset == other.offset && text == other.text;
+        }
+    };
+    const std::vector<const char*> names = {"text", "handle_id", "is_sent"};
+    const std::vector<bool> keys = {false, true, true};
+    const auto carve = [&](size_t parts) {
+        std::vector<std::vector<Found>> found(parts);
+        EXPECT_TRUE(CarveMappedRows(store, "message", names, keys, nullptr, parts,
+                                    [&](size_t part, const StoredValue* values, uint32_t page, uint64_t offset) {
+                                        found[part].push_back({page, offset, Utf8Text(values[0])});
+                                    }));
+        std::vector<Found> joined;
+        for (const std::vector<Found>& rows : found) joined.insert(joined.end(), rows.begin(), rows.end());
+        return joined;
+    };
+    const std::vector<Found> whole = carve(1);
+    ASSERT_EQ(whole.size(), 30000u);  // every live row, and the deleted ones besides
+    for (size_t parts : {2, 3, 4}) {
+        SCOPED_TRACE(parts);
+        EXPECT_TRUE(carve(parts) == whole);
+    }
+}
+
 }  // namespace
