@@ -25,12 +25,12 @@ constexpr const char* kUsage = "usage: tarvenix analyse BACKUP CATEGORY [--json]
 
 std::string_view TextOf(const std::string* utf8) { return utf8 ? std::string_view(*utf8) : std::string_view(); }
 
-// Lines are written by hand, keys in sorted order as before: a store of a
-// million messages prints in seconds, not in the minutes a document tree per
-// line costs.
-// Writes item lines into one buffer that goes out in large pieces, and
-// keeps what consecutive items share: their field list's room and the
-// UTF-8 of their own name (the messages of one partner share it).
+// Writes the JSON lines of partners and items by hand, keys in sorted order:
+// a store of a million messages prints in seconds, not in the minutes a
+// document tree per line costs. Lines collect in one buffer that goes out in
+// large pieces, and consecutive items share what they can: their field
+// list's room and the UTF-8 of their own name (the messages of one partner
+// share it).
 class ItemLineWriter {
 public:
     explicit ItemLineWriter(std::ostream& out) : out_(out) {}

@@ -48,6 +48,16 @@ StoredValue CellOf(const CppSQLite3Query& query, int column) {
     return value;
 }
 
+// The pages of `db`'s file, by its size and page size; 0 when unknown.
+uint64_t PageCount(CDbSqlite& db) {
+    int pageSize = 0;
+    db.ForEachRow("PRAGMA page_size", [&](CppSQLite3Query& query) { pageSize = query.getIntField(0); });
+    struct stat info {};
+    if (pageSize <= 0 || stat(db.path().c_str(), &info) != 0 || info.st_size <= 0) return 0;
+    return (static_cast<uint64_t>(info.st_size) + static_cast<uint64_t>(pageSize) - 1) /
+           static_cast<uint64_t>(pageSize);
+}
+
 }  // namespace
 
 bool IsRowIdName(const char* name) {
@@ -146,20 +156,6 @@ StoredValue StoredValueOf(const CarvedValue& value) {
     }
     return stored;
 }
-
-namespace {
-
-// The pages of `db`'s file, by its size and page size; 0 when unknown.
-uint64_t PageCount(CDbSqlite& db) {
-    int pageSize = 0;
-    db.ForEachRow("PRAGMA page_size", [&](CppSQLite3Query& query) { pageSize = query.getIntField(0); });
-    struct stat info {};
-    if (pageSize <= 0 || stat(db.path().c_str(), &info) != 0 || info.st_size <= 0) return 0;
-    return (static_cast<uint64_t>(info.st_size) + static_cast<uint64_t>(pageSize) - 1) /
-           static_cast<uint64_t>(pageSize);
-}
-
-}  // namespace
 
 size_t CarveParts(CDbSqlite& db) {
     // Below this many pages a second thread costs more than it saves.

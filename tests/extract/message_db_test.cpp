@@ -376,6 +376,49 @@ TEST_F(MessageDB, CarvedRowsOfANarrowMessageTable) {
     EXPECT_EQ(*carved.Partner, L"+15550100");
 }
 
+// Two messages are one when their time (to the microsecond), handle and
+// first 80 characters agree; the parts are compared apart, so that a handle's
+// digits never run into the text's.
+TEST(MessageKeys, SameTimeHandleAndLeadingTextMakeOneMessage) {
+    const std::string chinese80 = [] {
+        std::string text;
+        for (int i = 0; i < 80; ++i) text += u8"好";
+        return text;
+    }();
+    struct Side {
+        double time;
+        int32_t handle;
+        std::string text;
+    };
+    const struct {
+        const char* label;
+        Side a, b;
+        bool same;
+    } cases[] = {
+        {"identical", {500.25, 3, "hello"}, {500.25, 3, "hello"}, true},
+        {"differ past 80 characters", {1, 1, std::string(80, 'x') + "a"}, {1, 1, std::string(80, 'x') + "b"}, true},
+        {"differ at the 80th character", {1, 1, std::string(79, 'x') + "a"}, {1, 1, std::string(79, 'x') + "b"}, false},
+        {"80 characters of three bytes", {1, 1, chinese80 + "a"}, {1, 1, chinese80 + "b"}, true},
+        {"handle digits against text digits", {7, 1, "23 apples"}, {7, 12, "3 apples"}, false},
+        {"a microsecond apart", {1000.000001, 1, "t"}, {1000.000002, 1, "t"}, false},
+        {"within half a microsecond", {1000.0000010, 1, "t"}, {1000.0000012, 1, "t"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        DBITEM_Message a, b;
+        a.time = c.a.time;
+        a.HandleId = c.a.handle;
+        a.Text = c.a.text;
+        b.time = c.b.time;
+        b.HandleId = c.b.handle;
+        b.Text = c.b.text;
+        EXPECT_EQ(MessageKey(a) == MessageKey(b), c.same);
+        if (c.same) {
+            EXPECT_EQ(std::hash<MessageKeyParts>{}(MessageKey(a)), std::hash<MessageKeyParts>{}(MessageKey(b)));
+        }
+    }
+}
+
 TEST_F(MessageDB, MissingOrForeignFilesGiveNoConversations) {
     CMessageDB missing(nullptr);
     EXPECT_EQ(missing.Open(folder.Sub("none.db").c_str(), 0), 0);
