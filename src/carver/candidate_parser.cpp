@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
+
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -149,6 +152,7 @@ CandidateParser::CandidateParser(const CarveScanInput& input, CarvedRowList& out
     // (the stop column; the switch column until the layout switched). A one-
     // byte text or blob is at most 57 bytes long, below any page size SQLite
     // writes; without a page size every type takes the full path.
+    usablePageSize_ = sqlite_page::UsablePageSize(in_.image, in_.size, in_.pageSize);
     const bool pageSizeKnown = in_.pageSize >= 64;
     oneByteRules_ = rules_;
     switchedOneByteRules_ = switchedRules_;
@@ -396,8 +400,10 @@ bool CandidateParser::Parse(const ParseFrame& frame, size_t& resume) {
         if (fromHeader != 0) dataStart = fromHeader;
     }
     if (dataStart > in_.size || offset > in_.size - dataStart) return false;  // runs past the image
+    if (dataStart + offset > regionEnd_) return false;
 
     int columns = std::min(column, pageColumnCount_);
+    if (!TextsClean(dataStart, firstColumn, columns)) return false;
     int64_t rowId = 0;
     if (profile.rowIdBeforeHeader) {
         size_t headerSizeAt = frame.headerSizeAt;
@@ -429,6 +435,21 @@ int64_t CandidateParser::RowIdBefore(size_t headerSizeAt) const {
     return static_cast<int64_t>(rowId);
 }
 
+bool CandidateParser::TextsClean(size_t dataStart, int firstColumn, int columns) const {
+    if (!in_.profile->cleanText) return true;
+    for (int c = firstColumn; c < columns; ++c) {
+        const Slot& slot = slots_[static_cast<size_t>(c)];
+        if (!IsText(slot.serialType)) continue;
+        const std::string_view text(reinterpret_cast<const char*>(in_.image + dataStart + slot.offset), slot.length);
+        // A text the profile leaves out for its zero byte is not judged.
+        if (in_.profile->dropTextWithZero && text.find('\0') != std::string_view::npos) continue;
+        for (unsigned char byte : text)
+            if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F) return false;
+        if (!platform::IsValidUtf8(text)) return false;
+    }
+    return true;
+}
+
 CarvedRow& CandidateParser::NextRow() {
     if (used_ == out_.size()) out_.emplace_back();
     return out_[used_++];
@@ -439,6 +460,8 @@ void CandidateParser::Emit(size_t dataStart, uint64_t dataBytes, int columns, in
     CarvedRow& row = NextRow();
     row.page = pageNumber_;
     row.offset = rowOffset;
+    row.partial = false;
+    row.inferred.clear();
     std::vector<CarvedValue>& values = row.values;
     const size_t most = static_cast<size_t>(columns) + (emptyLast ? 1 : 0);
     if (values.size() < most) values.resize(most);

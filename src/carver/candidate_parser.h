@@ -53,6 +53,18 @@ public:
     // `start`; on success appends the row and sets `resume`.
     bool ParseAt(size_t start, int firstColumn, size_t& resume);
 
+    // Rows must end at or before `end` (a file offset): a scan of a free
+    // stretch keeps what lies wholly inside it. SIZE_MAX: anywhere.
+    void SetRegionEnd(size_t end) { regionEnd_ = end; }
+
+    // Finds the freed cells of a table page that fill the freeblock
+    // [start, end) exactly, each cell's first four bytes overwritten by the
+    // freeblock header (or, for a cell freed after a neighbour and merged
+    // into it, left as they were). EmitFreedCells then appends their rows,
+    // marked partial where a value was inferred or lost.
+    bool FindFreedCells(size_t start, size_t end);
+    void EmitFreedCells(size_t end);
+
     const CarveScanInput& input() const { return in_; }
 
     // Rows emitted into the list so far (the list may hold more, spent rows
@@ -104,6 +116,46 @@ private:
 
     CarvedRow& NextRow();
 
+    // Freeblock recovery (freeblock_reader.cpp). How the lost start of a
+    // cell is read back: its first bytes' lengths, which decide where the
+    // record header and its serial types start.
+    enum class CellStart : uint8_t {
+        kIntact,          // nothing lost: payload length, row id, header (a cell freed
+                          // after its neighbour and merged into the neighbour's block)
+        kSizeLost,        // three lead bytes and a one-byte header size lost: the types start at byte 4
+        kFirstTypeLost,   // two lead bytes, a one-byte header size and column 0's type lost
+        kHeaderAt4,       // the payload length and row id took four bytes: the header is whole
+        kWideSizeLost,    // two lead bytes and a two-byte header size lost: the types start at byte 4
+        kWideSizeHalf,    // three lead bytes, a two-byte header size whose second byte is byte 4
+        kLongLead,        // a row id that goes on past byte 4: the header follows it, whole
+    };
+    // Stand-ins for a lost column 0 type of variable length, which then
+    // fills the freeblock to its end (10 and 11 are no serial types).
+    static constexpr uint8_t kFillText = 10;
+    static constexpr uint8_t kFillBlob = 11;
+    struct FreedCell {
+        size_t at = 0;          // the cell's first byte
+        CellStart how = CellStart::kIntact;
+        uint8_t firstType = 0;  // column 0's serial type, or a stand-in, when it was lost
+        size_t length = 0;      // the bytes of the cell
+        size_t dataStart = 0;
+        uint64_t dataBytes = 0;
+        int64_t rowId = 0;
+    };
+    // Reads the cell at cell.at the way cell.how says (with cell.firstType
+    // for a lost column 0) into slots_, and fills in the rest of `cell`.
+    // `end` bounds it; a lost column 0 of variable length ends exactly there.
+    bool ReadFreedCell(size_t end, FreedCell& cell);
+    // Reads column types from `pos` for columns first..count-1 into slots_
+    // (their offsets from `offset` on); returns the end, or 0.
+    size_t ReadRecordTypes(size_t pos, size_t limit, int first, uint64_t& offset);
+    // Finds cells that fill [at, end) of the freeblock starting at `start`
+    // exactly; they go to freedPath_.
+    bool CoverFreeblock(size_t at, size_t end, size_t start);
+    // True when every text of the row whose data starts at `dataStart` is
+    // clean (see CarveProfile::cleanText), or the profile does not ask.
+    bool TextsClean(size_t dataStart, int firstColumn, int columns) const;
+
     CarveScanInput in_;
     CarvedRowList& out_;
     size_t used_ = 0;  // rows of out_ that hold this scan's results
@@ -122,4 +174,8 @@ private:
     // bytes are walked once, not once per candidate inside them.
     size_t runFrom_ = 0;
     size_t runEnd_ = 0;
+    size_t regionEnd_ = SIZE_MAX;
+    size_t usablePageSize_ = 0;
+    std::vector<FreedCell> freedPath_;    // the cells of a covered freeblock, in order
+    std::vector<uint8_t> freedFailed_;    // places of the freeblock known not to start a cover
 };

@@ -88,6 +88,13 @@ int CarveImageWith(const uint8_t* image, size_t size, const CarveProfile& profil
         if (takeRows && parser.RowCount() > 0) takeRows(rows.data(), parser.RowCount());
         parser.RestartRows();
     };
+    PageMap ownMap;
+    const PageMap* pageMap = request.pageMap;
+    if (request.freeSpaceOnly && !pageMap) {
+        ownMap = MapPages(image, size, diagnostics);
+        pageMap = &ownMap;
+    }
+    std::vector<FreeRegion> regions;
     // Rows are handed over between pages only: a row never spans two pages.
     size_t reportedBelow = 0;
     ForEachPlannedPage(
@@ -99,7 +106,10 @@ int CarveImageWith(const uint8_t* image, size_t size, const CarveProfile& profil
                 scanned(page.start);
                 reportedBelow = page.start;
             }
-            scan(parser, page);
+            if (pageMap)
+                ScanFreeSpace(parser, page, pageMap->UseOf(page.number), request.recoverFreeblocks, regions);
+            else
+                scan(parser, page);
             if (parser.RowCount() >= batchRows) handOver();
         },
         diagnostics);
@@ -110,6 +120,12 @@ int CarveImageWith(const uint8_t* image, size_t size, const CarveProfile& profil
 int CarveImage(const uint8_t* image, size_t size, const CarveProfile& profile, const CarveRequest& request,
                const CarvedRowsHandler& takeRows, CarveDiagnostics* diagnostics) {
     return CarveImageWith(image, size, profile, request, ScanPage, takeRows, kCarveBatchRows, diagnostics);
+}
+
+PageMap MapFilePages(const std::string& path, CarveDiagnostics* diagnostics) {
+    MappedFile file;
+    if (file.Open(path) != kCarveDone) return {};
+    return MapPages(file.data(), file.size(), diagnostics);
 }
 
 int CarveDeletedRows(const std::string& path, const CarveProfile& profile, const CarveRequest& request,

@@ -11,6 +11,7 @@
 
 #include "carver/carve_profile.h"
 #include "carver/carved_row.h"
+#include "carver/page_map.h"
 
 enum CarveStatus : int {
     kCarveDone = 0,
@@ -34,6 +35,15 @@ struct CarveRequest {
     // processors and their rows put together in page order.
     uint32_t firstPage = 1;
     uint32_t endPage = 0;
+    // Only where no live cell lies: the free stretches of b-tree pages, the
+    // free list and the pages nothing reaches, each once; the freed cells of
+    // table pages are rebuilt from their freeblocks. Otherwise every byte of
+    // the scanned pages, live cells included.
+    bool freeSpaceOnly = false;
+    bool recoverFreeblocks = true;  // with freeSpaceOnly
+    // The file's page map when the caller has it (several parts of one
+    // file share one); made by the carve otherwise.
+    const PageMap* pageMap = nullptr;
 };
 
 // Takes the rows found since the last call: `count` rows from `rows`, valid
@@ -52,6 +62,9 @@ constexpr size_t kCarveBatchRows = 256;
 // `diagnostics` when given.
 int CarveDeletedRows(const std::string& path, const CarveProfile& profile, const CarveRequest& request,
                      const CarvedRowsHandler& takeRows, CarveDiagnostics* diagnostics = nullptr);
+
+// The page map of the file at `path` (empty when it does not open).
+PageMap MapFilePages(const std::string& path, CarveDiagnostics* diagnostics = nullptr);
 
 // The same scan over a file image already in memory. Never reads outside
 // [image, image + size). Returns kCarveDone or kCarveBadColumnCount.

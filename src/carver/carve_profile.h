@@ -72,6 +72,10 @@ struct CarveProfile {
     bool rowIdBeforeHeader = false;       // value 0 is the cell's row id, read before the header
     bool dropTextWithZero = false;        // texts holding a zero byte are left out
     bool dataFromHeaderSize = false;      // the data starts where the header size says, when it can
+    // Texts must be well-formed UTF-8 without NUL or other control characters
+    // (tab and line breaks aside): what the apps store, and what a fragment
+    // of other bytes seldom is.
+    bool cleanText = false;
     CarveLayoutSwitch layoutSwitch;
 
     // The rules of columns 0..count-1.

@@ -103,6 +103,12 @@ struct CarvedRow {
     std::vector<CarvedValue> values;
     uint32_t page = 0;    // numbered from 1
     uint64_t offset = 0;  // file offset of the first record header byte parsed
+    // A row rebuilt from a freed cell whose first bytes were overwritten:
+    // the columns whose values were inferred or lost, in column order (the
+    // row id's column among them: a rebuilt row's id is unknown, and value
+    // 0 then holds 0). Empty for a row read as it lies.
+    std::vector<uint16_t> inferred;
+    bool partial = false;
 
     // Rows are equal when their values are; where they lie is compared apart.
     bool operator==(const CarvedRow& other) const { return values == other.values; }

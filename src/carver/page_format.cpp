@@ -15,6 +15,52 @@ uint32_t HeaderField32(const uint8_t* image, size_t size, size_t offset) {
     return ReadBig32(image + offset);
 }
 
+size_t UsablePageSize(const uint8_t* image, size_t size, size_t pageSize) {
+    const size_t reserved = size > kReservedBytesOffset ? image[kReservedBytesOffset] : 0;
+    // SQLite refuses usable sizes below 480; treat such a header as reserving nothing.
+    return pageSize > reserved + 480 ? pageSize - reserved : pageSize;
+}
+
+uint64_t DatabasePageCount(const uint8_t* image, size_t size, size_t pageSize) {
+    const uint64_t filePages = pageSize == 0 ? 0 : (size + pageSize - 1) / pageSize;
+    const uint32_t count = HeaderField32(image, size, kPageCountOffset);
+    const bool trusted = count != 0 && HeaderField32(image, size, kChangeCounterOffset) ==
+                                           HeaderField32(image, size, kVersionValidForOffset);
+    return trusted && count < filePages ? count : filePages;
+}
+
+size_t ReadVarint(const uint8_t* p, const uint8_t* end, uint64_t& value) {
+    uint64_t result = 0;
+    for (size_t n = 0; n < 9; ++n) {
+        if (p + n >= end) return 0;
+        if (n == 8) {
+            value = (result << 8) | p[n];
+            return 9;
+        }
+        result = (result << 7) | (p[n] & 0x7Fu);
+        if (!(p[n] & 0x80u)) {
+            value = result;
+            return n + 1;
+        }
+    }
+    return 0;
+}
+
+size_t VarintLength(uint64_t value) {
+    if (value > (uint64_t{1} << 56) - 1) return 9;
+    size_t length = 1;
+    while (value >>= 7) ++length;
+    return length;
+}
+
+uint64_t LocalPayload(uint64_t payload, size_t usable, bool tableLeaf) {
+    const uint64_t most = tableLeaf ? usable - 35 : (usable - 12) * 64 / 255 - 23;
+    if (payload <= most) return payload;
+    const uint64_t least = (usable - 12) * 32 / 255 - 23;
+    const uint64_t kept = least + (payload - least) % (usable - 4);
+    return kept <= most ? kept : least;
+}
+
 bool ReadBTreeHeader(const uint8_t* image, const PageRef& page, BTreeHeader& header) {
     const size_t at = page.HeaderStart();
     if (at + kLeafHeaderSize > page.end) return false;

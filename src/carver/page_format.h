@@ -12,11 +12,13 @@ namespace sqlite_page {
 // --- The 100-byte database header at the start of page 1 ---
 constexpr size_t kFileHeaderSize = 100;
 constexpr size_t kPageSizeOffset = 16;         // 2 bytes; 1 stands for 65,536
+constexpr size_t kReservedBytesOffset = 20;    // 1 byte: unused bytes at each page's end
 constexpr size_t kChangeCounterOffset = 24;    // 4 bytes
 constexpr size_t kPageCountOffset = 28;        // 4 bytes, may be stale
 constexpr size_t kFirstTrunkOffset = 32;       // 4 bytes: first free-list trunk page
 constexpr size_t kFreePageCountOffset = 36;    // 4 bytes
 constexpr size_t kTextEncodingOffset = 56;     // 4 bytes: 1 UTF-8, 2 UTF-16le, 3 UTF-16be
+constexpr size_t kVersionValidForOffset = 92;  // 4 bytes: the change counter the page count belongs to
 constexpr uint32_t kLargestPageSize = 65536;
 constexpr uint32_t kSmallestPageSize = 512;
 
@@ -36,6 +38,15 @@ constexpr size_t kLeafHeaderSize = 8;
 constexpr size_t kInteriorHeaderSize = 12;
 // A freeblock starts with the offset of the next one and its own size.
 constexpr size_t kFreeblockHeaderSize = 4;
+// No cell takes less room than this: a freed one must hold a freeblock header.
+constexpr size_t kSmallestCell = 4;
+
+// --- Free-list trunk pages: the next trunk, the number of leaves, the leaves ---
+constexpr size_t kTrunkLeafCountOffset = 4;
+constexpr size_t kTrunkLeavesOffset = 8;
+
+// The largest page count SQLite writes.
+constexpr uint32_t kMaxPageCount = 16777215;
 
 inline uint32_t ReadBig16(const uint8_t* p) { return (uint32_t{p[0]} << 8) | p[1]; }
 inline uint32_t ReadBig32(const uint8_t* p) {
@@ -54,6 +65,29 @@ inline bool IsInteriorPageType(uint8_t type) {
 size_t HeaderPageSize(const uint8_t* image, size_t size);
 // The 4-byte header field at `offset`, 0 when the image is shorter.
 uint32_t HeaderField32(const uint8_t* image, size_t size, size_t offset);
+// The bytes of a page that cells may use: the page size less the reserved
+// bytes the header names.
+size_t UsablePageSize(const uint8_t* image, size_t size, size_t pageSize);
+// How many pages belong to the database: the header's count where SQLite
+// would trust it (not 0, and written with the current change counter),
+// else every page the file holds; never more than the file holds.
+uint64_t DatabasePageCount(const uint8_t* image, size_t size, size_t pageSize);
+
+// Reads the SQLite varint at [p, end): up to nine bytes, the ninth giving
+// all eight of its bits. Returns its length, 0 when it runs past `end`.
+size_t ReadVarint(const uint8_t* p, const uint8_t* end, uint64_t& value);
+// The length of `value` as a varint.
+size_t VarintLength(uint64_t value);
+// The bytes a value of a record's serial type takes (0 for the reserved 10 and 11).
+inline uint64_t SerialTypeLength(uint64_t serialType) {
+    static constexpr uint8_t kFixed[12] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
+    return serialType < 12 ? kFixed[serialType] : (serialType - 12) / 2;
+}
+
+// How much of a payload of `payload` bytes a cell keeps on its page, the
+// rest going to overflow pages: `usable` is the usable page size, and table
+// leaves keep more than index cells.
+uint64_t LocalPayload(uint64_t payload, size_t usable, bool tableLeaf);
 
 // One page of an image, numbered from 1; `end` is cut at the image's end.
 struct PageRef {

@@ -182,19 +182,9 @@ void ScanAnchored(CandidateParser& parser, AnchorFinder& anchors, size_t positio
     }
 }
 
-}  // namespace
-
-void ScanPage(CandidateParser& parser, const PageSpan& page) {
-    parser.BeginPage(page);
-    // The next page in the file, asked for now: the processor's own
-    // prefetching stops at the edge of a memory page, and the scan of this
-    // page hides the wait for the next one.
-    const CarveScanInput& input = parser.input();
-    for (size_t ahead = page.end; ahead < page.end + kPrefetchBytes && ahead < input.size; ahead += 64)
-        __builtin_prefetch(input.image + ahead);
-    if (page.end < page.start + kFirstOffset + kTailMargin + 1) return;
-    const size_t limit = page.end - kTailMargin;  // positions stay below this
-    const size_t position = page.start + kFirstOffset;
+// Offers the candidates that start at positions in [position, limit).
+void ScanStretch(CandidateParser& parser, size_t position, size_t limit) {
+    if (position >= limit) return;
     const CarveProfile& profile = *parser.input().profile;
     if (profile.anchors.empty()) {
         ScanUnanchored(parser, position, limit);
@@ -208,4 +198,74 @@ void ScanPage(CandidateParser& parser, const PageSpan& page) {
         ScanLengthPrefixed(parser, anchors, position, limit, window);
     else
         ScanAnchored(parser, anchors, position, limit, window);
+}
+
+// A row found in a free stretch lies wholly inside it: past its end begins
+// a live cell, or another freed one.
+void ScanBounded(CandidateParser& parser, size_t start, size_t end) {
+    parser.SetRegionEnd(end);
+    ScanStretch(parser, start, end);
+}
+
+// Freeblocks that SQLite later gave back to the unused space between the
+// cell pointers and the cells keep their headers there: a plausible header
+// (a size that stays inside the stretch, a next offset past the block) whose
+// block the freed cells fill exactly is read back as such; the rest of the
+// stretch is scanned as it lies.
+void ScanWithOldFreeblocks(CandidateParser& parser, const PageSpan& page, const FreeRegion& region) {
+    const uint8_t* image = parser.input().image;
+    const size_t pageLength = page.end - page.start;
+    size_t from = region.start;
+    for (size_t at = region.start; at + sqlite_page::kFreeblockHeaderSize <= region.end; ++at) {
+        const size_t size = sqlite_page::ReadBig16(image + at + 2);
+        if (size < sqlite_page::kSmallestCell || size > region.end - at) continue;
+        const size_t next = sqlite_page::ReadBig16(image + at);
+        if (next != 0 && (next < at + size - page.start || next >= pageLength)) continue;
+        if (!parser.FindFreedCells(at, at + size)) continue;
+        ScanBounded(parser, from, at);
+        // FindFreedCells' result stands: the scan above does not touch it.
+        parser.SetRegionEnd(at + size);
+        parser.EmitFreedCells(at + size);
+        from = at + size;
+        at = from - 1;
+    }
+    ScanBounded(parser, from, region.end);
+}
+
+void PrefetchNextPage(const CandidateParser& parser, const PageSpan& page) {
+    // The next page in the file, asked for now: the processor's own
+    // prefetching stops at the edge of a memory page, and the scan of this
+    // page hides the wait for the next one.
+    const CarveScanInput& input = parser.input();
+    for (size_t ahead = page.end; ahead < page.end + kPrefetchBytes && ahead < input.size; ahead += 64)
+        __builtin_prefetch(input.image + ahead);
+}
+
+}  // namespace
+
+void ScanPage(CandidateParser& parser, const PageSpan& page) {
+    parser.BeginPage(page);
+    PrefetchNextPage(parser, page);
+    if (page.end < page.start + kFirstOffset + kTailMargin + 1) return;
+    ScanStretch(parser, page.start + kFirstOffset, page.end - kTailMargin);
+}
+
+void ScanFreeSpace(CandidateParser& parser, const PageSpan& page, PageUse use, bool recoverFreeblocks,
+                   std::vector<FreeRegion>& regions) {
+    parser.BeginPage(page);
+    PrefetchNextPage(parser, page);
+    regions.clear();
+    FreeRegionsOf(parser.input().image, page, use, regions);
+    for (const FreeRegion& region : regions) {
+        const bool rebuild = recoverFreeblocks && region.tableLeaf;
+        if (rebuild && region.freeblock && parser.FindFreedCells(region.start, region.end)) {
+            parser.SetRegionEnd(region.end);
+            parser.EmitFreedCells(region.end);
+        } else if (rebuild && !region.freeblock) {
+            ScanWithOldFreeblocks(parser, page, region);
+        } else {
+            ScanBounded(parser, region.start, region.end);
+        }
+    }
+    parser.SetRegionEnd(SIZE_MAX);
 }

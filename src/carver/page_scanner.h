@@ -8,6 +8,7 @@
 
 #include "carver/candidate_parser.h"
 #include "carver/carve_deleted_rows.h"
+#include "carver/page_map.h"
 #include "carver/page_plan.h"
 
 using PageScanFunction = void (*)(CandidateParser&, const PageSpan&);
@@ -16,6 +17,13 @@ using PageScanFunction = void (*)(CandidateParser&, const PageSpan&);
 // parses each anchor once while nothing changes, yet emits exactly the rows,
 // in the same order, that a byte-by-byte walk of every window would.
 void ScanPage(CandidateParser& parser, const PageSpan& page);
+
+// The scan of a free-space carve: only the stretches of the page that hold
+// no live cell (see FreeRegionsOf), each row wholly inside one; a table
+// page's freeblocks are first read back as the cells they were.
+// `regions` is scratch space kept between pages.
+void ScanFreeSpace(CandidateParser& parser, const PageSpan& page, PageUse use, bool recoverFreeblocks,
+                   std::vector<FreeRegion>& regions);
 
 // Told, between batches, that no row still refers to the image below
 // `offset`: a mapped file may give those pages back.

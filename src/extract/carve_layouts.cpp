@@ -282,6 +282,7 @@ CarveProfile DeriveCarveProfile(const std::vector<TableColumn>& columns, const C
         if (at >= 0) profile.SetRule(at, at, named.rule);
     }
     profile.dataFromHeaderSize = true;
+    profile.cleanText = true;
     profile.rowIdBeforeHeader = tableRules.rowIdBeforeHeader;
     profile.dropTextWithZero = tableRules.dropTextWithZero;
     profile.parseFromWindowStart = tableRules.parseFromWindowStart;

@@ -52,7 +52,7 @@ using RowMaker = std::function<FixtureRow(int index)>;
 
 // A 36-character text in the shape of a GUID, unique per tag and index.
 inline std::string Guid(char tag, int index) {
-    char text[40];
+    char text[64];  // room for any int, though indexes stay small
     std::snprintf(text, sizeof text, "%c%07d-0000-4000-8000-%012d", tag, index, index);
     return text;
 }
@@ -204,6 +204,20 @@ inline CarvedRow StoredRecord(sqlite3* db, const std::string& table, int64_t row
     }
     sqlite3_finalize(select);
     return row;
+}
+
+// The table's columns as PRAGMA table_info gives them.
+inline std::vector<TableColumn> TableColumns(sqlite3* db, const std::string& table) {
+    std::vector<TableColumn> columns;
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info(?)", -1, &statement, nullptr);
+    sqlite3_bind_text(statement, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        columns.push_back({reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                           reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)),
+                           sqlite3_column_int(statement, 2)});
+    sqlite3_finalize(statement);
+    return columns;
 }
 
 // --- A messages store --------------------------------------------------------

@@ -432,20 +432,6 @@ TEST(CarverOnAppDatabases, CallRecordsOfBothLayoutsInOneFile) {
 
 namespace {
 
-// The table's columns as PRAGMA table_info gives them.
-std::vector<TableColumn> TableColumns(sqlite3* db, const std::string& table) {
-    std::vector<TableColumn> columns;
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info(?)", -1, &statement, nullptr);
-    sqlite3_bind_text(statement, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(statement) == SQLITE_ROW)
-        columns.push_back({reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
-                           reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)),
-                           sqlite3_column_int(statement, 2)});
-    sqlite3_finalize(statement);
-    return columns;
-}
-
 // Whether each stored value of `row` is one its column's rule accepts.
 bool FitsRules(const CarvedRow& row, const std::vector<ColumnRule>& rules, bool textsDropped) {
     if (textsDropped) return true;  // values left out: positions no longer match columns
@@ -504,7 +490,10 @@ TEST(CarverOnAppDatabases, DerivedProfilesGiveTheRowsOfTheNumberedLayouts) {
         const CarveTableRules* rules = ProductTableRules(c.recordTable);
         ASSERT_NE(rules, nullptr);
         const CarveOutcome numbered = CarveFile(path, c.layout, static_cast<int>(columns.size()));
-        const CarveOutcome derived = CarveFileWith(path, DeriveCarveProfile(columns, *rules));
+        // Held to the numbered layouts' own rules: their texts may be any bytes.
+        CarveProfile derivedProfile = DeriveCarveProfile(columns, *rules);
+        derivedProfile.cleanText = false;
+        const CarveOutcome derived = CarveFileWith(path, derivedProfile);
         ASSERT_GT(numbered.rows.size(), kRows);
         ASSERT_EQ(derived.status, kCarveDone);
         // The declared types are stricter than the numbered layouts: a row of

@@ -54,7 +54,11 @@ CarvedRowList Carve(const ByteList& image, const std::vector<uint32_t>& rootPage
     return rows;
 }
 
-CarvedRow Row(std::vector<CarvedValue> values) { return CarvedRow{std::move(values), 0, 0}; }
+CarvedRow Row(std::vector<CarvedValue> values) {
+    CarvedRow row;
+    row.values = std::move(values);
+    return row;
+}
 
 TEST(CarverImage, RecordHeadersSQLiteNeverWrites) {
     struct HeaderCase {

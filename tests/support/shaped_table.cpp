@@ -25,12 +25,16 @@ int64_t IntegerOfType(int type, std::mt19937& random) {
     return Between(random, 0, 1) ? value : -value;
 }
 
+// Well-formed UTF-8 of exactly `length` bytes, as the apps store: the
+// carver takes no text holding control characters or broken sequences.
 std::string RandomText(std::mt19937& random, size_t length) {
     static const char* const kPieces[] = {"a", "b", "Z", "U", "7", " ", "-", "\xe4\xbd\xa0",
-                                          "\xe5\xa5\xbd", "@", ".", "e", "o", "4", "\x01"};
+                                          "\xe5\xa5\xbd", "@", ".", "e", "o", "4", "\t"};
     std::string text;
-    while (text.size() < length) text += kPieces[Between(random, 0, 14)];
-    text.resize(length);  // may cut a multi-byte character: carved text is raw bytes anyway
+    while (text.size() < length) {
+        const std::string piece = kPieces[Between(random, 0, 14)];
+        text += text.size() + piece.size() <= length ? piece : std::string(1, 'x');
+    }
     return text;
 }
 
