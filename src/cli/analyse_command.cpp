@@ -44,12 +44,26 @@ public:
         line_ += item.deleted ? "true" : "false";
         AppendKey("fields");
         AppendFields(item);
+        // A record rebuilt from a freed cell says which values were inferred or lost.
+        if (item.inferred) {
+            AppendKey("inferred");
+            line_ += '[';
+            for (size_t i = 0; i < item.inferred->size(); ++i) {
+                if (i) line_ += ", ";
+                AppendJsonText(line_, (*item.inferred)[i]);
+            }
+            line_ += ']';
+        }
         // Where a carved record lies, so that an examiner can find its bytes.
         if (item.carvedPage != 0) {
             AppendKey("offset");
             AppendJsonInteger(line_, static_cast<int64_t>(item.carvedOffset));
             AppendKey("page");
             AppendJsonInteger(line_, item.carvedPage);
+        }
+        if (item.inferred) {
+            AppendKey("partial");
+            line_ += "true";
         }
         AppendKey("partner");
         if (partnerName)

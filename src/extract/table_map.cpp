@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "carver/carve_deleted_rows.h"
@@ -157,6 +159,25 @@ StoredValue StoredValueOf(const CarvedValue& value) {
     return stored;
 }
 
+namespace {
+
+// The names of the columns a rebuilt row lost, kept once per distinct list
+// for the life of the process: records point at them.
+const std::vector<std::string>* InferredNames(const std::vector<TableColumn>& layout,
+                                             const std::vector<uint16_t>& columns) {
+    std::vector<std::string> names;
+    for (uint16_t column : columns)
+        if (column < layout.size()) names.push_back(layout[column].name);
+    // A table without a row id alias still loses the row id.
+    if (names.empty()) names.push_back("rowid");
+    static std::mutex mutex;
+    static std::set<std::vector<std::string>> lists;
+    std::lock_guard<std::mutex> lock(mutex);
+    return &*lists.insert(std::move(names)).first;
+}
+
+}  // namespace
+
 size_t CarveParts(CDbSqlite& db) {
     // Below this many pages a second thread costs more than it saves.
     constexpr uint64_t kPagesForParts = 4096;
@@ -194,10 +215,14 @@ bool CarveMappedRows(CDbSqlite& db, const std::string& table, const std::vector<
                                 : layout.size();
     const uint64_t pages = parts > 1 ? PageCount(db) : 0;
     if (pages < parts) parts = 1;
+    // Which pages hold live cells: walked once, shared by the parts.
+    const PageMap pageMap = MapFilePages(db.path());
 
     const auto carvePart = [&](size_t part) {
         CarveRequest request;
         request.columnCount = static_cast<int>(layout.size());
+        request.freeSpaceOnly = true;
+        request.pageMap = &pageMap;
         if (parts > 1) {
             request.firstPage = static_cast<uint32_t>(1 + pages * part / parts);
             request.endPage = part + 1 == parts ? 0 : static_cast<uint32_t>(1 + pages * (part + 1) / parts);
@@ -212,7 +237,9 @@ bool CarveMappedRows(CDbSqlite& db, const std::string& table, const std::vector<
                     const size_t at = static_cast<size_t>(carvedPositions[i]);
                     values[i] = carvedPositions[i] < 0 || at >= width ? StoredValue{} : StoredValueOf(row->values[at]);
                 }
-                take(part, values.data(), row->page, row->offset);
+                CarvedPlace place{row->page, row->offset, nullptr};
+                if (row->partial) place.inferred = InferredNames(layout, row->inferred);
+                take(part, values.data(), place);
             }
         });
     };

@@ -102,9 +102,10 @@ bool ReadLiveRows(CDbSqlite& db, const TableMap<Record>& map, NoticeSink* notice
 // value's bytes.
 StoredValue StoredValueOf(const CarvedValue& value);
 
-// Type-free core of ReadCarvedRows: carves `db`'s file for records of
-// `table` with the profile derived from the live table definition and the
-// product's rules for that table, and hands each record of the table's
+// Type-free core of ReadCarvedRows: carves the free space of `db`'s file
+// (where no live cell lies) for records of `table` with the profile derived
+// from the live table definition and the product's rules for that table, and
+// hands each record of the table's
 // width as one value per name (a missing column as NULL). False when the
 // pass cannot run: no live table (its live pass said so), no rules for the
 // table, a key column missing (its live pass said so), or the column the
@@ -115,7 +116,14 @@ StoredValue StoredValueOf(const CarvedValue& value);
 // (the first on the caller's): `take` runs on the part's thread, gets the
 // part's number (from 0, in page order) and must be safe to run alongside
 // itself.
-using CarvedRowTake = std::function<void(size_t part, const StoredValue* values, uint32_t page, uint64_t offset)>;
+// A row rebuilt from a freed cell names its columns whose values were
+// inferred or lost (`inferred`, null for a row read as it lay).
+struct CarvedPlace {
+    uint32_t page = 0;
+    uint64_t offset = 0;
+    const std::vector<std::string>* inferred = nullptr;
+};
+using CarvedRowTake = std::function<void(size_t part, const StoredValue* values, const CarvedPlace& place)>;
 bool CarveMappedRows(CDbSqlite& db, const std::string& table, const std::vector<const char*>& names,
                      const std::vector<bool>& keys, NoticeSink* notices, size_t parts, const CarvedRowTake& take);
 
@@ -137,12 +145,13 @@ bool ReadCarvedRows(CDbSqlite& db, const TableMap<Record>& map, NoticeSink* noti
     const size_t parts = CarveParts(db);
     std::vector<std::vector<std::unique_ptr<Record>>> found(parts);
     const bool ran = CarveMappedRows(db, map.table, ColumnNames(map), keys, notices, parts,
-                                     [&](size_t part, const StoredValue* values, uint32_t page, uint64_t offset) {
+                                     [&](size_t part, const StoredValue* values, const CarvedPlace& place) {
                                          if (known(values)) return;
                                          auto record = MappedRecord(map, values);
                                          record->deleted = 1;
-                                         record->carvedPage = page;
-                                         record->carvedOffset = offset;
+                                         record->carvedPage = place.page;
+                                         record->carvedOffset = place.offset;
+                                         record->inferred = place.inferred;
                                          found[part].push_back(std::move(record));
                                      });
     for (std::vector<std::unique_ptr<Record>>& records : found)

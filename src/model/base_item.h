@@ -35,6 +35,10 @@ struct BaseItem {
     // at the bytes: the page (from 1; 0 for a live record) and file offset.
     uint32_t carvedPage = 0;
     uint64_t carvedOffset = 0;
+    // A record rebuilt from a freed cell whose first bytes were overwritten:
+    // the columns whose values were inferred or lost (its row id always is).
+    // Null for every other record; the list is shared, never owned.
+    const std::vector<std::string>* inferred = nullptr;
     double time = 0;                    // raw time stamp as the source stores it
     const std::wstring* title = nullptr;     // points into the derived record
     const std::string* subtitle = nullptr;   // UTF-8; same ownership as title

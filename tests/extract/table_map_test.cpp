@@ -260,15 +260,15 @@ TEST(TableMaps, AStoreCarvedInPartsGivesTheRowsOfOneCarve) {
     const auto carve = [&](size_t parts) {
         std::vector<std::vector<Found>> found(parts);
         EXPECT_TRUE(CarveMappedRows(store, "message", names, keys, nullptr, parts,
-                                    [&](size_t part, const StoredValue* values, uint32_t page, uint64_t offset) {
-                                        found[part].push_back({page, offset, Utf8Text(values[0])});
+                                    [&](size_t part, const StoredValue* values, const CarvedPlace& place) {
+                                        found[part].push_back({place.page, place.offset, Utf8Text(values[0])});
                                     }));
         std::vector<Found> joined;
         for (const std::vector<Found>& rows : found) joined.insert(joined.end(), rows.begin(), rows.end());
         return joined;
     };
     const std::vector<Found> whole = carve(1);
-    ASSERT_EQ(whole.size(), 30000u);  // every live row, and the deleted ones besides
+    ASSERT_EQ(whole.size(), 30000u / 97);  // the deleted rows: the free space holds no live one
     for (size_t parts : {2, 3, 4}) {
         SCOPED_TRACE(parts);
         EXPECT_TRUE(carve(parts) == whole);
