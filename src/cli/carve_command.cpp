@@ -1,9 +1,13 @@
-// tarvenix carve DBFILE (--schema N | --table NAME) [--columns K] [--pages P1,P2,...] [--json]
+// tarvenix carve DBFILE (--schema N | --table NAME | --all) [--columns K] [--pages P1,P2,...]
+//                [--whole-pages] [--json]
 // Runs the deleted-record carver over one SQLite file and prints every record
-// that fits, live or deleted, one line per record, as the carver finds them.
-// What is wrong in the file goes to stderr, one line each.
+// that fits, one line per record, as the carver finds them: by default in the
+// file's free space only (the deleted records), with --whole-pages in every
+// byte of the scanned pages, live records included. What is wrong in the file
+// goes to stderr, one line each.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,7 +24,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tarvenix carve DBFILE (--schema N | --table NAME) [--columns K] [--pages P1,P2,...] [--json]";
+    "usage: tarvenix carve DBFILE (--schema N | --table NAME | --all) [--columns K] [--pages P1,P2,...] "
+    "[--whole-pages] [--json]";
 
 // Output is written in chunks of about this size.
 constexpr size_t kFlushBytes = 1 << 20;
@@ -33,6 +38,8 @@ struct CarveOptions {
     bool hasTable = false;
     int columnCount = -1;
     std::vector<uint32_t> rootPages;
+    bool allTables = false;
+    bool wholePages = false;
     bool json = false;
 };
 
@@ -64,6 +71,10 @@ bool ParseOptions(const CommandArgs& args, CarveOptions& options, std::string& p
             }
         } else if (arg == "--json") {
             options.json = true;
+        } else if (arg == "--all") {
+            options.allTables = true;
+        } else if (arg == "--whole-pages") {
+            options.wholePages = true;
         } else if (!arg.empty() && arg[0] == '-') {
             problem = "unknown option " + arg;
             return false;
@@ -76,10 +87,10 @@ bool ParseOptions(const CommandArgs& args, CarveOptions& options, std::string& p
     }
     if (options.path.empty())
         problem = "no database file given";
-    else if (options.hasSchema && options.hasTable)
-        problem = "--schema and --table cannot be given together";
-    else if (!options.hasSchema && !options.hasTable)
-        problem = "no --schema or --table given";
+    else if (options.hasSchema + options.hasTable + options.allTables > 1)
+        problem = "only one of --schema, --table and --all can be given";
+    else if (!options.hasSchema && !options.hasTable && !options.allTables)
+        problem = "no --schema, --table or --all given";
     return problem.empty();
 }
 
@@ -112,20 +123,57 @@ void AppendPlainRow(std::string& line, const CarvedRow& row) {
 
 enum class TableLookup { kFound, kNoTable, kUnreadable };
 
-// The columns of `table` as the file's own schema declares them.
-TableLookup ReadTableColumns(const std::string& path, const std::string& table, std::vector<TableColumn>& columns,
-                             std::string& problem) {
-    try {
-        CppSQLite3DB db;
-        db.open(path);
-        CppSQLite3Query query = db.execQuery("SELECT name, type, pk FROM pragma_table_info(?)", {table});
-        for (; !query.eof(); query.nextRow())
-            columns.push_back({query.getStringField(0), query.getStringField(1), query.getIntField(2)});
-    } catch (const CppSQLite3Exception& error) {
-        problem = error.errorMessage();
-        return TableLookup::kUnreadable;
+// The columns of `name`'s records as the file's own schema declares them, in
+// the order a record stores them: a table's in its declared order, a WITHOUT
+// ROWID table's key columns first, an index's entries with the row id (or
+// the table's key) last. No column then counts as a row id alias.
+TableLookup ReadRecordColumns(CppSQLite3DB& db, const std::string& name, std::vector<TableColumn>& columns) {
+    CppSQLite3Query kind = db.execQuery("SELECT type, tbl_name FROM sqlite_master WHERE name = ?", {name});
+    if (kind.eof()) return TableLookup::kNoTable;
+    const std::string type = kind.getStringField(0);
+    const std::string table = kind.getStringField(1);
+    std::vector<TableColumn> declared;
+    CppSQLite3Query info = db.execQuery("SELECT name, type, pk FROM pragma_table_info(?)", {table});
+    for (; !info.eof(); info.nextRow())
+        declared.push_back({info.getStringField(0), info.getStringField(1), info.getIntField(2)});
+    if (type == "index") {
+        CppSQLite3Query entries = db.execQuery("SELECT cid, name FROM pragma_index_xinfo(?) ORDER BY seqno", {name});
+        for (; !entries.eof(); entries.nextRow()) {
+            const int cid = entries.getIntField(0);
+            if (cid >= 0 && static_cast<size_t>(cid) < declared.size())
+                columns.push_back({declared[static_cast<size_t>(cid)].name, declared[static_cast<size_t>(cid)].declaredType, 0});
+            else
+                columns.push_back({cid == -1 ? "rowid" : "expression", cid == -1 ? "INTEGER" : "", 0});
+        }
+        return columns.empty() ? TableLookup::kNoTable : TableLookup::kFound;
     }
+    if (type != "table") return TableLookup::kNoTable;
+    CppSQLite3Query withoutRowId = db.execQuery("SELECT wr FROM pragma_table_list WHERE name = ?", {name});
+    if (!withoutRowId.eof() && withoutRowId.getIntField(0) != 0) {
+        std::vector<TableColumn> keys;
+        for (const TableColumn& column : declared) {
+            if (column.primaryKey > 0) keys.push_back(column);
+        }
+        std::sort(keys.begin(), keys.end(),
+                  [](const TableColumn& a, const TableColumn& b) { return a.primaryKey < b.primaryKey; });
+        for (TableColumn column : keys) columns.push_back({column.name, column.declaredType, 0});
+        for (const TableColumn& column : declared)
+            if (column.primaryKey == 0) columns.push_back(column);
+        return TableLookup::kFound;
+    }
+    columns = declared;
     return columns.empty() ? TableLookup::kNoTable : TableLookup::kFound;
+}
+
+// The tables of the file with pages of their own (virtual tables keep their
+// rows in shadow tables, which are listed themselves).
+std::vector<std::string> ListTables(CppSQLite3DB& db) {
+    std::vector<std::string> tables;
+    CppSQLite3Query query = db.execQuery(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND rootpage > 0 AND name NOT LIKE 'sqlite\\_%' "
+        "ESCAPE '\\' ORDER BY rootpage");
+    for (; !query.eof(); query.nextRow()) tables.push_back(query.getStringField(0));
+    return tables;
 }
 
 bool IsNonEmptyFile(const std::string& path) {
@@ -143,7 +191,6 @@ int RunCarveCommand(const CommandArgs& args, std::ostream& out, std::ostream& er
         return 2;
     }
     const CarveProfile* profile = nullptr;
-    CarveProfile derived;
     if (options.hasSchema) {
         profile = CarveLayout(options.schema);
         if (!profile) {
@@ -155,25 +202,36 @@ int RunCarveCommand(const CommandArgs& args, std::ostream& out, std::ostream& er
         err << "tarvenix carve: column count " << options.columnCount << " is above " << kMaxCarveColumns << "\n";
         return 2;
     }
-    if (options.hasTable) {
+    // One carve per table asked for: a numbered shape, one table, or all.
+    struct Job {
+        std::string table;  // written on each row when several tables are carved
+        CarveProfile profile;
+    };
+    std::vector<Job> jobs;
+    if (profile) jobs.push_back({"", *profile});
+    if (options.hasTable || options.allTables) {
         if (!IsNonEmptyFile(options.path)) {
             err << "tarvenix carve: no such file, or an empty one: " << options.path << "\n";
             return 3;
         }
-        std::vector<TableColumn> columns;
-        switch (ReadTableColumns(options.path, options.table, columns, problem)) {
-        case TableLookup::kUnreadable:
-            err << "tarvenix carve: cannot read " << options.path << ": " << problem << "\n";
+        try {
+            CppSQLite3DB db;
+            db.open(options.path);
+            const std::vector<std::string> names = options.allTables ? ListTables(db) : std::vector<std::string>{options.table};
+            for (const std::string& name : names) {
+                std::vector<TableColumn> columns;
+                if (ReadRecordColumns(db, name, columns) == TableLookup::kNoTable) {
+                    if (options.allTables) continue;
+                    err << "tarvenix carve: no table " << name << " in " << options.path << "\n";
+                    return 2;
+                }
+                const CarveTableRules* rules = ProductTableRules(name);
+                jobs.push_back({options.allTables ? name : "", DeriveCarveProfile(columns, rules ? *rules : CarveTableRules{})});
+            }
+        } catch (const CppSQLite3Exception& error) {
+            err << "tarvenix carve: cannot read " << options.path << ": " << error.errorMessage() << "\n";
             return 4;
-        case TableLookup::kNoTable:
-            err << "tarvenix carve: no table " << options.table << " in " << options.path << "\n";
-            return 2;
-        case TableLookup::kFound:
-            break;
         }
-        const CarveTableRules* rules = ProductTableRules(options.table);
-        derived = DeriveCarveProfile(columns, rules ? *rules : CarveTableRules{});
-        profile = &derived;
     }
 
     // Rows go out as the carver hands them over; none is kept.
@@ -187,20 +245,34 @@ int RunCarveCommand(const CommandArgs& args, std::ostream& out, std::ostream& er
     CarveRequest request;
     request.columnCount = options.columnCount;
     request.rootPages = options.rootPages;
+    request.freeSpaceOnly = !options.wholePages;
     CarveDiagnostics diagnostics;
-    const int status = CarveDeletedRows(
-        options.path, *profile, request,
-        [&](const CarvedRow* rows, size_t count) {
-            if (options.json) {
-                for (const CarvedRow* row = rows; row != rows + count; ++row) json.Write(*row);
-                return;
-            }
-            for (const CarvedRow* row = rows; row != rows + count; ++row) {
-                AppendPlainRow(buffer, *row);
-                if (buffer.size() >= kFlushBytes) flush();
-            }
-        },
-        &diagnostics);
+    // Several tables share one walk of the file's pages.
+    PageMap pageMap;
+    if (request.freeSpaceOnly && jobs.size() > 1) {
+        pageMap = MapFilePages(options.path, &diagnostics);
+        request.pageMap = &pageMap;
+    }
+    int status = kCarveDone;
+    for (const Job& job : jobs) {
+        json.SetTable(job.table);
+        const int jobStatus = CarveDeletedRows(
+            options.path, job.profile, request,
+            [&](const CarvedRow* rows, size_t count) {
+                if (options.json) {
+                    for (const CarvedRow* row = rows; row != rows + count; ++row) json.Write(*row);
+                    return;
+                }
+                for (const CarvedRow* row = rows; row != rows + count; ++row) {
+                    if (!job.table.empty()) buffer += job.table + '\t';
+                    AppendPlainRow(buffer, *row);
+                    if (buffer.size() >= kFlushBytes) flush();
+                }
+            },
+            // The file's damage is told once, not once a table.
+            &job == &jobs.front() && !request.pageMap ? &diagnostics : nullptr);
+        if (status == kCarveDone) status = jobStatus;
+    }
     json.Flush();
     flush();
     for (const CarveDiagnostic& diagnostic : diagnostics)

@@ -79,9 +79,19 @@ void CarveJsonWriter::MakeRoom(size_t bytes) {
     end_ = at_ + capacity_;
 }
 
+void CarveJsonWriter::SetTable(const std::string& table) {
+    tableKey_.clear();
+    if (table.empty()) return;
+    tableKey_ = "\"table\": ";
+    AppendJsonText(tableKey_, table);
+    tableKey_ += ", ";
+}
+
 void CarveJsonWriter::Write(const CarvedRow& row) {
-    Reserve(kRowFrameBytes);
-    char* at = Put(at_, "{\"page\": ");
+    Reserve(kRowFrameBytes + tableKey_.size());
+    char* at = Put(at_, "{");
+    std::memcpy(at, tableKey_.data(), tableKey_.size());
+    at = Put(at + tableKey_.size(), "\"page\": ");
     at = PutInteger(at, row.page);
     at = Put(at, ", \"offset\": ");
     at = PutInteger(at, static_cast<int64_t>(row.offset));
@@ -94,6 +104,14 @@ void CarveJsonWriter::Write(const CarvedRow& row) {
         }
         first = false;
         WriteValue(value);
+    }
+    if (row.partial) {
+        Reserve(kRowFrameBytes + 24 * row.inferred.size());
+        at_ = Put(at_, "], \"partial\": true, \"inferred\": [");
+        for (size_t i = 0; i < row.inferred.size(); ++i) {
+            if (i) at_ = Put(at_, ", ");
+            at_ = PutInteger(at_, row.inferred[i]);
+        }
     }
     Reserve(kRowFrameBytes);
     at_ = Put(at_, "]}\n");

@@ -3,13 +3,16 @@
 // gigabytes of them. One line per row:
 // {"page": P, "offset": O, "values": [{"class": C, "text": T, "number": N}, ...]}
 // where texts that are not valid UTF-8, and all blobs, carry "base64" in
-// place of "text".
+// place of "text"; a row rebuilt from a freed cell adds "partial": true and
+// "inferred": [the columns whose values were inferred or lost], and a carve of
+// several tables puts "table": NAME first.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "carver/carved_row.h"
@@ -22,6 +25,8 @@ public:
     CarveJsonWriter& operator=(const CarveJsonWriter&) = delete;
 
     void Write(const CarvedRow& row);
+    // The table the next rows belong to, written on each of them; empty: none.
+    void SetTable(const std::string& table);
     // Sends what the buffer holds to the stream.
     void Flush();
 
@@ -36,6 +41,7 @@ private:
     void WriteBase64(std::string_view bytes);
 
     std::ostream& out_;
+    std::string tableKey_;  // `"table": NAME, ` ready to copy, or empty
     std::unique_ptr<char[]> buffer_;
     size_t capacity_ = 0;
     char* at_ = nullptr;

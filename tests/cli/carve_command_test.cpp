@@ -36,7 +36,8 @@ Json::Value ParseJson(const std::string& text) {
 }
 
 // Note data records (the carver's schema 5): three small integers, two NULLs
-// and the data, here a blob, a UTF-8 text with a tab, and a text that is not UTF-8.
+// and the data, here a blob, a UTF-8 text with a tab, and a text that is not
+// UTF-8. They are live: the format tests carve every byte (--whole-pages).
 class CarveCommand : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,7 +57,7 @@ protected:
 
 TEST_F(CarveCommand, JsonLinesKeepEachValuesClass) {
     const FolderFingerprint before = FingerprintFolder(folder.path());
-    const CommandOutput run = Carve({store(), "--schema", "5", "--json"});
+    const CommandOutput run = Carve({store(), "--schema", "5", "--whole-pages", "--json"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_TRUE(run.err.empty());
     EXPECT_EQ(FingerprintFolder(folder.path()), before) << "the carve wrote beside its input";
@@ -98,7 +99,7 @@ TEST_F(CarveCommand, JsonLinesKeepEachValuesClass) {
 }
 
 TEST_F(CarveCommand, PlainLinesSeparateValuesByTabs) {
-    const CommandOutput run = Carve({store(), "--schema", "5"});
+    const CommandOutput run = Carve({store(), "--schema", "5", "--whole-pages"});
     ASSERT_EQ(run.code, 0) << run.err;
     const std::vector<std::string> lines = SplitLines(run.out);
     ASSERT_EQ(lines.size(), 3u) << run.out;
@@ -128,6 +129,7 @@ TEST_F(CarveCommand, ErrorsAreOneLineWithTheirExitCode) {
         {{store(), store(), "--schema", "5"}, 2},
         {{store(), "--schema", "5", "--bogus"}, 2},
         {{store(), "--schema", "5", "--table", "ZICNOTEDATA"}, 2},
+        {{store(), "--all", "--table", "ZICNOTEDATA"}, 2},
         {{store(), "--table"}, 2},
         {{store(), "--table", "NoSuchTable"}, 2},
         {{folder.Sub("missing.db"), "--table", "ZICNOTEDATA"}, 3},
@@ -149,11 +151,11 @@ TEST_F(CarveCommand, ErrorsAreOneLineWithTheirExitCode) {
 // whose header is exactly what its serial types take.
 TEST_F(CarveCommand, TableByNameFindsItsRecords) {
     const FolderFingerprint before = FingerprintFolder(folder.path());
-    const CommandOutput byTable = Carve({store(), "--table", "ZICNOTEDATA", "--json"});
+    const CommandOutput byTable = Carve({store(), "--table", "ZICNOTEDATA", "--whole-pages", "--json"});
     ASSERT_EQ(byTable.code, 0) << byTable.err;
     EXPECT_TRUE(byTable.err.empty()) << byTable.err;
     EXPECT_EQ(FingerprintFolder(folder.path()), before) << "the carve wrote beside its input";
-    const CommandOutput bySchema = Carve({store(), "--schema", "5", "--json"});
+    const CommandOutput bySchema = Carve({store(), "--schema", "5", "--whole-pages", "--json"});
     ASSERT_EQ(bySchema.code, 0) << bySchema.err;
 
     const std::vector<Json::Value> tableRows = ParseJsonLines(byTable.out);
@@ -190,7 +192,7 @@ TEST_F(CarveCommand, DamageIsReportedOnStderrWithPageAndOffset) {
     image.resize(image.size() - 1);
     const std::string cut = folder.Sub("cut.sqlite");
     std::ofstream(cut, std::ios::binary).write(image.data(), static_cast<std::streamsize>(image.size()));
-    const CommandOutput run = Carve({cut, "--schema", "5", "--json"});
+    const CommandOutput run = Carve({cut, "--schema", "5", "--whole-pages", "--json"});
     ASSERT_EQ(run.code, 0) << run.err;
     const std::string pages = std::to_string(image.size() / pageSize + 1);
     EXPECT_EQ(run.err, "tarvenix carve: page " + pages + " offset " + std::to_string(image.size() / pageSize * pageSize) +
@@ -215,6 +217,54 @@ TEST_F(CarveCommand, UnreadableFileExitsWithFour) {
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no unprivileged user to run as";
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// By default only the free space is carved: the deleted records come back,
+// the live ones do not; a short deleted row whose cell start the freeblock
+// header overwrote is rebuilt and says so. --all carves every table and
+// names it on each line.
+TEST_F(CarveCommand, FreeSpaceGivesTheDeletedRecordsOfEveryTable) {
+    const std::string path = folder.Sub("calls.db");
+    {
+        AppDatabase db(path, "");
+        db.Exec("CREATE TABLE person (id INTEGER PRIMARY KEY, name TEXT, age INTEGER);"
+                "CREATE TABLE tag (label TEXT PRIMARY KEY, uses INTEGER) WITHOUT ROWID;");
+        db.Exec("BEGIN");
+        for (int i = 0; i < 60; ++i) {
+            db.Insert("person", {"name", "age"}, {"name " + std::to_string(i), int64_t{20 + i}});
+            db.Insert("tag", {"label", "uses"}, {"label " + std::to_string(i), int64_t{i}});
+        }
+        db.Exec("COMMIT");
+        db.Delete("person", "name LIKE '%3'");
+        db.Delete("tag", "uses % 10 = 3");
+    }
+    const CommandOutput one = Carve({path, "--table", "person", "--json"});
+    ASSERT_EQ(one.code, 0) << one.err;
+    const std::vector<Json::Value> rows = ParseJsonLines(one.out);
+    ASSERT_EQ(rows.size(), 6u) << one.out;
+    for (const Json::Value& row : rows) {
+        EXPECT_FALSE(row.isMember("table"));
+        const std::string name = row["values"][1]["text"].asString();
+        EXPECT_EQ(name.substr(name.size() - 1), "3") << row;
+        // Freed in the middle of the page: rebuilt, its row id lost.
+        EXPECT_TRUE(row["partial"].asBool()) << row;
+        ASSERT_EQ(row["inferred"].size(), 1u) << row;
+        EXPECT_EQ(row["inferred"][0].asInt(), 0) << row;
+    }
+    const CommandOutput all = Carve({path, "--all", "--json"});
+    ASSERT_EQ(all.code, 0) << all.err;
+    size_t persons = 0, tags = 0;
+    for (const Json::Value& row : ParseJsonLines(all.out)) {
+        const std::string table = row["table"].asString();
+        persons += table == "person";
+        if (table != "tag") continue;
+        ++tags;
+        // A WITHOUT ROWID table's records hold its key first.
+        const std::string label = row["values"][0]["text"].asString();
+        EXPECT_EQ(label.substr(label.size() - 1), "3") << row;
+    }
+    EXPECT_EQ(persons, 6u) << all.out;
+    EXPECT_EQ(tags, 6u) << all.out;
 }
 
 }  // namespace
