@@ -13,6 +13,7 @@
 
 #include "categories/record_names.h"
 #include "cli/command_analysis.h"
+#include "extract/system/record_time_text.h"
 #include "cli/command_config.h"
 #include "cli/commands.h"
 #include "cli/json_lines.h"
@@ -31,6 +32,12 @@ std::string_view TextOf(const std::string* utf8) { return utf8 ? std::string_vie
 // large pieces, and consecutive items share what they can: their field
 // list's room and the UTF-8 of their own name (the messages of one partner
 // share it).
+std::string RecordTimeUtf8(double time) {
+    std::string text;
+    AppendRecordDateTimeText(text, time);
+    return text;
+}
+
 class ItemLineWriter {
 public:
     explicit ItemLineWriter(std::ostream& out) : out_(out) {}
@@ -76,7 +83,7 @@ public:
         AppendJsonReal(line_, item.time);
         AppendKey("time_text");
         line_ += '"';  // digits, dashes, colons and spaces: nothing to escape
-        AppendTimeText(line_, static_cast<int64_t>(item.time));
+        AppendRecordDateTimeText(line_, item.time);
         line_ += '"';
         AppendKey("title");
         AppendJsonText(line_, Title(item));
@@ -169,7 +176,7 @@ private:
 };
 
 void PrintItem(std::ostream& out, const BaseItem& item, const std::string* partnerName) {
-    out << (partnerName ? "  " : "") << (item.deleted ? "[deleted] " : "") << TimeText(static_cast<int64_t>(item.time))
+    out << (partnerName ? "  " : "") << (item.deleted ? "[deleted] " : "") << RecordTimeUtf8(item.time)
         << '\t' << platform::WideToUtf8(RecordName(item)) << '\t' << TextOf(item.subtitle) << '\n';
 }
 

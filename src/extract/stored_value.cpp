@@ -76,8 +76,14 @@ std::string_view Bytes(const StoredValue& value) {
     return value.kind == StoredValue::kBlob || value.kind == StoredValue::kText ? value.bytes : std::string_view();
 }
 
-double AppleSecondsOrNanoseconds(const StoredValue& value) { return NormalizeAppleTime(Integer(value)); }
+// A missing time stays 0, which every time text shows as no date: never as
+// the first second of 2001 its conversion would make of it.
+double AppleSecondsOrNanoseconds(const StoredValue& value) {
+    return value.kind == StoredValue::kNull ? 0 : NormalizeAppleTime(Integer(value));
+}
 
-double AppleSeconds(const StoredValue& value) { return CallDateToUnixTime(Real(value)); }
+double AppleSeconds(const StoredValue& value) {
+    return value.kind == StoredValue::kNull ? 0 : CallDateToUnixTime(Real(value));
+}
 
 double AppleSecondsOrNone(const StoredValue& value) { return ContactDateToUnixTime(Integer(value)); }

@@ -40,6 +40,10 @@ template <class Record>
 struct TableMap {
     const char* table;
     std::vector<ColumnMap<Record>> columns;
+    // Whether a carved record holds what its kind cannot do without (a name
+    // or a number for a person, a text or an attachment for a message);
+    // null: every record that fits the profile.
+    bool (*plausible)(const Record& record) = nullptr;
 };
 
 // "rowid", "oid" or "_rowid_", in any case.
@@ -148,6 +152,7 @@ bool ReadCarvedRows(CDbSqlite& db, const TableMap<Record>& map, NoticeSink* noti
                                      [&](size_t part, const StoredValue* values, const CarvedPlace& place) {
                                          if (known(values)) return;
                                          auto record = MappedRecord(map, values);
+                                         if (map.plausible && !map.plausible(*record)) return;
                                          record->deleted = 1;
                                          record->carvedPage = place.page;
                                          record->carvedOffset = place.offset;

@@ -38,6 +38,13 @@ const TableMap<DBITEM_AdrBFriend>& PersonMap() {
             {"ModificationDate", ColumnUse::kOptional,
              [](Person& p, const StoredValue& v) { p.time = AppleSecondsOrNone(v); }},
         },
+        // A person found in free space needs something to be known by.
+        [](const Person& p) {
+            for (const std::wstring* text : {&p.First, &p.Last, &p.Middle, &p.PrimaryPhone, &p.MiddlePhonetic,
+                                             &p.LastPhonetic, &p.DisplayName, &p.JobTitle})
+                if (!text->empty()) return true;
+            return false;
+        },
     };
     return map;
 }

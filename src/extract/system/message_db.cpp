@@ -29,7 +29,11 @@ const TableMap<DBITEM_Message>& MessageMap() {
             {"is_sent", ColumnUse::kKey, [](Message& m, const StoredValue& v) { m.IsSent = Integer32(v); }},
             {"destination_caller_id", ColumnUse::kOptional,
              [](Message& m, const StoredValue& v) { m.DestinationCallerId = ValidUtf8Text(v); }},
+            {"cache_has_attachments", ColumnUse::kOptional,
+             [](Message& m, const StoredValue& v) { m.HasAttachments = Integer(v) != 0; }},
         },
+        // A message found in free space says something or carries something.
+        [](const Message& m) { return !m.Text.empty() || m.HasAttachments; },
     };
     return map;
 }
@@ -77,7 +81,12 @@ void CMessageDB::ReadLiveMessages() {
         // Only messages with a handle row are listed, as a join of the two
         // tables would list them.
         const auto handle = Handles.find(message->HandleId);
-        if (handle == Handles.end()) return;
+        if (handle == Handles.end()) {
+            seenKeys_.Add(*message);
+            if (!message->Guid.empty()) seenGuids_.Add(*message);
+            unlisted_.push_back(std::move(message));
+            return;
+        }
         message->SetHandle(*handle->second);
         PlaceMessage(std::move(message), handle->second.get());
     });
@@ -91,6 +100,7 @@ void CMessageDB::Clear() {
     seenGuids_.Release();
     seenKeys_.Release();
     PendingDeleted.clear();
+    unlisted_.clear();
     Handles.clear();
     CarvedWidth = 0;
 }
@@ -108,6 +118,7 @@ int CMessageDB::Open(const char* path, int mode) {
     // Nothing is placed after this: the duplicate indexes give their memory back.
     seenGuids_.Release();
     seenKeys_.Release();
+    unlisted_.clear();
     conversations_.ReleaseKeys();
     return 1;
 }

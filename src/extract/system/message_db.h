@@ -70,6 +70,10 @@ private:
     KeyIndex<DBITEM_Message, std::string_view> seenGuids_{GuidOf};
     KeyIndex<DBITEM_Message, MessageKeyParts> seenKeys_{MessageKey};
     std::vector<std::unique_ptr<DBITEM_Message>> PendingDeleted;
+    // Live rows that are not listed (no handle row to join them with): kept
+    // until the carve is done, so that their old copies in free space are
+    // known for the live rows they are.
+    std::vector<std::unique_ptr<DBITEM_Message>> unlisted_;
     int CarvedWidth = 0;
 
     static std::string_view GuidOf(const DBITEM_Message& message) { return message.Guid; }

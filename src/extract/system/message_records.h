@@ -30,6 +30,7 @@ struct DBITEM_Message : BaseItem {
     int32_t RowId = -1;
     int32_t HandleId = 0;             // ROWID of the partner's handle row
     int32_t IsSent = 0;               // nonzero: sent from this phone
+    bool HasAttachments = false;
     std::string Guid;
     std::string Text;
     std::string Account;
