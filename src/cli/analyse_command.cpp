@@ -51,6 +51,10 @@ public:
         line_ += item.deleted ? "true" : "false";
         AppendKey("fields");
         AppendFields(item);
+        if (item.fromDamagedStore) {
+            AppendKey("from_damaged_store");
+            line_ += "true";
+        }
         // A record rebuilt from a freed cell says which values were inferred or lost.
         if (item.inferred) {
             AppendKey("inferred");
@@ -188,6 +192,7 @@ void PrintNotice(std::ostream& out, const AnalysisNotice& notice, bool json) {
             out << " lacks";
             for (const std::string& column : notice.missing) out << ' ' << column;
         }
+        if (!notice.reason.empty()) out << ": " << notice.reason;
         out << '\n';
         return;
     }
@@ -203,6 +208,7 @@ void PrintNotice(std::ostream& out, const AnalysisNotice& notice, bool json) {
     line["table"] = platform::SanitizeUtf8(notice.table);
     line["columns"] = list(notice.columns);
     line["missing"] = list(notice.missing);
+    if (!notice.reason.empty()) line["reason"] = platform::SanitizeUtf8(notice.reason);
     WriteJsonLine(out, line);
 }
 

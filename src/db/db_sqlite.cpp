@@ -1,5 +1,7 @@
 #include "db/db_sqlite.h"
 
+#include <sqlite3.h>
+
 #include <utility>
 
 #include "db/sqlite_exception.h"
@@ -47,6 +49,7 @@ int CDbSqlite::Open(const char* path, int mode) {
     mode_ = mode;
     path_ = path ? path : "";
     folder_ = platform::FolderOf(path_);
+    damage_.clear();
     db_ = std::make_unique<CppSQLite3DB>();
     db_->setBusyTimeout(60000);
     if (!path || !platform::FileExists(path_))
@@ -150,8 +153,18 @@ int CDbSqlite::ForEachRow(const std::string& sql, const std::function<void(CppSQ
             any = true;
             row(query);
         }
-    } catch (const CppSQLite3Exception&) {
+    } catch (const CppSQLite3Exception& error) {
+        NoteError(error);
         return any ? 1 : 0;
     }
     return 1;
+}
+
+void CDbSqlite::NoteError(const CppSQLite3Exception& error) {
+    const int primary = error.errorCode() & 0xFF;
+    if (damage_.empty() && (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)) damage_ = error.errorMessage();
+}
+
+bool CDbSqlite::SchemaReadable() {
+    return ForEachRow("SELECT count(*) FROM sqlite_master", [](CppSQLite3Query&) {}) != 0;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "db/sqlite_db.h"
+#include "db/sqlite_exception.h"
 #include "db/sqlite_query.h"
 #include "model/base_item.h"
 
@@ -54,6 +55,12 @@ public:
     int ForEachRow(const std::string& sql, const std::function<void(CppSQLite3Query&)>& row,
                    const SqlParams& params = {});
 
+    // SQLite's reason when it found the file damaged (not a database, or a
+    // malformed image) in any call so far; empty while it did not.
+    const std::string& damage() const { return damage_; }
+    // Whether the file's schema can be read at all; when not, damage() says why.
+    bool SchemaReadable();
+
     int mode() const { return mode_; }
     const std::string& path() const { return path_; }
     const std::string& folder() const { return folder_; }  // with a trailing separator
@@ -66,4 +73,8 @@ protected:
     std::unique_ptr<CppSQLite3Query> query_;
     std::string path_;
     std::string folder_;
+    std::string damage_;
+
+    // Keeps `error` as the file's damage when it says the file is damaged.
+    void NoteError(const CppSQLite3Exception& error);
 };

@@ -13,6 +13,7 @@
 #include "carver/carve_deleted_rows.h"
 #include "db/db_sqlite.h"
 #include "extract/carve_layouts.h"
+#include "extract/known_layouts.h"
 #include "runtime/run_log_line.h"
 
 namespace {
@@ -94,6 +95,7 @@ void ReportNotice(NoticeSink* notices, const AnalysisNotice& notice) {
         line += " lacks";
         for (const std::string& column : notice.missing) line += " " + column;
     }
+    if (!notice.reason.empty()) line += ": " + notice.reason;
     AppendRunLogLine(line);
     if (notices) notices->Notice(notice);
 }
@@ -119,6 +121,11 @@ bool ReadMappedRows(CDbSqlite& db, const std::string& table, const std::vector<c
         if (!select.empty()) select += ',';
         select += rowId ? std::string("rowid") : Quoted(layout[static_cast<size_t>(positions[i])].name);
     }
+    if (layout.empty() && !db.SchemaReadable()) {
+        // Not a table gone but a file SQLite cannot read: its pages are carved.
+        ReportDamage(db, table, notices);
+        return false;
+    }
     if (layout.empty() || !missing.empty()) {
         if (layout.empty()) missing.assign(1, "*");  // the table itself
         ReportNotice(notices, LayoutNotRecognised(db, table, layout, missing));
@@ -131,7 +138,18 @@ bool ReadMappedRows(CDbSqlite& db, const std::string& table, const std::vector<c
             values[i] = selected[i] < 0 ? StoredValue{} : CellOf(query, selected[i]);
         row(values.data());
     });
+    // The rows up to the damage are listed; the pages give the rest.
+    if (!db.damage().empty()) ReportDamage(db, table, notices);
     return true;
+}
+
+void ReportDamage(CDbSqlite& db, const std::string& table, NoticeSink* notices) {
+    AnalysisNotice notice;
+    notice.code = "store_damaged";
+    notice.file = db.path();
+    notice.table = table;
+    notice.reason = db.damage().empty() ? "the schema cannot be read" : db.damage();
+    ReportNotice(notices, notice);
 }
 
 StoredValue StoredValueOf(const CarvedValue& value) {
@@ -176,27 +194,18 @@ const std::vector<std::string>* InferredNames(const std::vector<TableColumn>& la
     return &*lists.insert(std::move(names)).first;
 }
 
-}  // namespace
-
-size_t CarveParts(CDbSqlite& db) {
-    // Below this many pages a second thread costs more than it saves.
-    constexpr uint64_t kPagesForParts = 4096;
-    constexpr size_t kMostParts = 4;
-    if (PageCount(db) < kPagesForParts) return 1;
-    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMostParts);
-}
-
-bool CarveMappedRows(CDbSqlite& db, const std::string& table, const std::vector<const char*>& names,
-                     const std::vector<bool>& keys, NoticeSink* notices, size_t parts, const CarvedRowTake& take) {
-    const std::vector<TableColumn> layout = ReadTableLayout(db, table);
-    const CarveTableRules* rules = ProductTableRules(table);
-    if (layout.empty() || !rules) return false;
+// One carve of `table` read as `layout`; see CarveMappedRows.
+bool CarveLayout(CDbSqlite& db, const std::string& table, const std::vector<TableColumn>& layout,
+                 const CarveTableRules& rules, const std::vector<const char*>& names,
+                 const std::vector<bool>& keys, size_t parts, bool freeSpaceOnly, const CarvedRowTake& take,
+                 NoticeSink* notices) {
+    if (layout.empty()) return false;
     const std::vector<int> positions = ColumnPositions(layout, names);
     for (size_t i = 0; i < names.size(); ++i)
         if (positions[i] < 0 && !IsRowIdName(names[i]) && i < keys.size() && keys[i]) return false;
     // What the records are found by must be there.
     std::vector<std::string> missing;
-    for (const std::string* column : {&rules->anchorColumn, &rules->firstColumn})
+    for (const std::string* column : {&rules.anchorColumn, &rules.firstColumn})
         if (!column->empty() && ColumnPositions(layout, {column->c_str()}).front() < 0) missing.push_back(*column);
     if (!missing.empty()) {
         ReportNotice(notices, LayoutNotRecognised(db, table, layout, missing));
@@ -207,7 +216,7 @@ bool CarveMappedRows(CDbSqlite& db, const std::string& table, const std::vector<
     for (size_t i = 0; i < names.size(); ++i)
         if (carvedPositions[i] < 0 && IsRowIdName(names[i])) carvedPositions[i] = 0;
 
-    const CarveProfile profile = DeriveCarveProfile(layout, *rules);
+    const CarveProfile profile = DeriveCarveProfile(layout, rules);
     // A record cut at the stop column (a longer record than the rules know
     // the end of) keeps its first columns; the rest read as NULL.
     const size_t cutWidth = profile.stopColumn >= 0 && profile.stopLeavesEmptyColumn
@@ -216,13 +225,13 @@ bool CarveMappedRows(CDbSqlite& db, const std::string& table, const std::vector<
     const uint64_t pages = parts > 1 ? PageCount(db) : 0;
     if (pages < parts) parts = 1;
     // Which pages hold live cells: walked once, shared by the parts.
-    const PageMap pageMap = MapFilePages(db.path());
+    const PageMap pageMap = freeSpaceOnly ? MapFilePages(db.path()) : PageMap{};
 
     const auto carvePart = [&](size_t part) {
         CarveRequest request;
         request.columnCount = static_cast<int>(layout.size());
-        request.freeSpaceOnly = true;
-        request.pageMap = &pageMap;
+        request.freeSpaceOnly = freeSpaceOnly;
+        if (freeSpaceOnly) request.pageMap = &pageMap;
         if (parts > 1) {
             request.firstPage = static_cast<uint32_t>(1 + pages * part / parts);
             request.endPage = part + 1 == parts ? 0 : static_cast<uint32_t>(1 + pages * (part + 1) / parts);
@@ -237,7 +246,7 @@ bool CarveMappedRows(CDbSqlite& db, const std::string& table, const std::vector<
                     const size_t at = static_cast<size_t>(carvedPositions[i]);
                     values[i] = carvedPositions[i] < 0 || at >= width ? StoredValue{} : StoredValueOf(row->values[at]);
                 }
-                CarvedPlace place{row->page, row->offset, nullptr};
+                CarvedPlace place{row->page, row->offset, nullptr, !freeSpaceOnly};
                 if (row->partial) place.inferred = InferredNames(layout, row->inferred);
                 take(part, values.data(), place);
             }
@@ -249,4 +258,40 @@ bool CarveMappedRows(CDbSqlite& db, const std::string& table, const std::vector<
     carvePart(0);
     for (std::future<void>& other : others) other.get();
     return true;
+}
+
+}  // namespace
+
+size_t CarveParts(CDbSqlite& db) {
+    // Below this many pages a second thread costs more than it saves.
+    constexpr uint64_t kPagesForParts = 4096;
+    constexpr size_t kMostParts = 4;
+    if (PageCount(db) < kPagesForParts) return 1;
+    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMostParts);
+}
+
+bool CarveMappedRows(CDbSqlite& db, const std::string& table, const std::vector<const char*>& names,
+                     const std::vector<bool>& keys, NoticeSink* notices, size_t parts, const CarvedRowTake& take) {
+    const CarveTableRules* rules = ProductTableRules(table);
+    if (!rules) return false;
+    if (!db.damage().empty() || !db.SchemaReadable()) {
+        // A damaged store: every byte of its pages, live cells included, as
+        // its own schema says when that is still readable, else as each
+        // layout the covered releases gave the table.
+        std::vector<std::vector<TableColumn>> layouts;
+        if (std::vector<TableColumn> own = ReadTableLayout(db, table); !own.empty())
+            layouts.push_back(std::move(own));
+        else
+            layouts = KnownTableLayouts(table);
+        // The newest first; a record an earlier layout read is not read again.
+        std::set<std::pair<uint32_t, uint64_t>> taken;
+        const CarvedRowTake once = [&](size_t part, const StoredValue* values, const CarvedPlace& place) {
+            if (taken.insert({place.page, place.offset}).second) take(part, values, place);
+        };
+        bool ran = false;
+        for (auto layout = layouts.rbegin(); layout != layouts.rend(); ++layout)
+            ran = CarveLayout(db, table, *layout, *rules, names, keys, 1, false, once, nullptr) || ran;
+        return ran;
+    }
+    return CarveLayout(db, table, ReadTableLayout(db, table), *rules, names, keys, parts, true, take, notices);
 }

@@ -74,6 +74,8 @@ AnalysisNotice LayoutNotRecognised(const CDbSqlite& db, const std::string& table
                                    const std::vector<TableColumn>& layout, const std::vector<std::string>& missing);
 // Gives the notice to `notices` (may be null) and writes it to the run log.
 void ReportNotice(NoticeSink* notices, const AnalysisNotice& notice);
+// The "store_damaged" notice of `db`'s file, met while reading `table`.
+void ReportDamage(CDbSqlite& db, const std::string& table, NoticeSink* notices);
 
 // A new record with the fields of `map` read from `values`, one a column.
 template <class Record>
@@ -108,7 +110,9 @@ StoredValue StoredValueOf(const CarvedValue& value);
 
 // Type-free core of ReadCarvedRows: carves the free space of `db`'s file
 // (where no live cell lies) for records of `table` with the profile derived
-// from the live table definition and the product's rules for that table, and
+// from the live table definition and the product's rules for that table (a
+// store SQLite finds damaged: every byte of its pages, with its own
+// definition if readable, else each known layout of the table), and
 // hands each record of the table's
 // width as one value per name (a missing column as NULL). False when the
 // pass cannot run: no live table (its live pass said so), no rules for the
@@ -126,6 +130,7 @@ struct CarvedPlace {
     uint32_t page = 0;
     uint64_t offset = 0;
     const std::vector<std::string>* inferred = nullptr;
+    bool damagedStore = false;  // read from the pages of a store SQLite cannot read
 };
 using CarvedRowTake = std::function<void(size_t part, const StoredValue* values, const CarvedPlace& place)>;
 bool CarveMappedRows(CDbSqlite& db, const std::string& table, const std::vector<const char*>& names,
@@ -157,6 +162,7 @@ bool ReadCarvedRows(CDbSqlite& db, const TableMap<Record>& map, NoticeSink* noti
                                          record->carvedPage = place.page;
                                          record->carvedOffset = place.offset;
                                          record->inferred = place.inferred;
+                                         record->fromDamagedStore = place.damagedStore;
                                          found[part].push_back(std::move(record));
                                      });
     for (std::vector<std::unique_ptr<Record>>& records : found)

@@ -8,11 +8,12 @@
 #include <vector>
 
 struct AnalysisNotice {
-    std::string code;   // "layout_not_recognised"
+    std::string code;   // "layout_not_recognised" or "store_damaged"
     std::string file;   // the store, as found in the backup
     std::string table;
     std::vector<std::string> columns;  // the columns the table has
     std::vector<std::string> missing;  // the columns the skipped pass needs
+    std::string reason;  // store_damaged: what SQLite said of the file
 };
 
 class NoticeSink {

@@ -31,6 +31,9 @@ struct BaseItem {
     int32_t hidden = 0;                 // non-zero: skipped when grouped rows are built
     int32_t deleted = 0;                // 1 when built from a carved row
     int32_t selected = 0;               // the user's tick in the data view
+    // Read from the pages of a store SQLite found damaged: live or deleted
+    // cannot be told there.
+    bool fromDamagedStore = false;
     // Where a carved record lies in its file, so that an examiner can point
     // at the bytes: the page (from 1; 0 for a live record) and file offset.
     uint32_t carvedPage = 0;
