@@ -36,7 +36,7 @@ DBITEM_FileList* AsFileRecord(const std::unique_ptr<BaseItem>& item) {
 
 }  // namespace
 
-CFileListDB::CFileListDB() : messages_(&std::cout) {}
+CFileListDB::CFileListDB() : messages_(&std::cerr) {}
 
 std::string CFileListDB::TableName(int) {
     throw std::logic_error("The method or operation is not implemented.");

@@ -28,7 +28,8 @@ public:
 
     int kind() const { return mode_; }
     void setDetails(bool details) { details_ = details; }
-    // Where the older manifest's parse messages go (standard output by default).
+    // Where the older manifest's parse messages go (standard error by default;
+    // never standard output, which carries a command's JSON lines).
     void setMessageStream(std::ostream* messages) { messages_ = messages; }
     // False when the last lookup could not read the manifest (no records then
     // does not mean no match).

@@ -1,0 +1,73 @@
+// A damaged manifest run through the real program: standard output of a
+// --json command keeps to JSON lines; the manifest's own messages go to
+// standard error and the run log.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "backup_builder.h"
+#include "child_run.h"
+#include "command_output.h"
+#include "platform/path_util.h"
+#include "run_sandbox.h"
+
+namespace {
+
+CommandOutput RunTarvenix(const std::vector<std::string>& args, TempFolder& capture) {
+    const ChildEnd end = RunChild(TARVENIX_BINARY, args, capture.Sub("out"), capture.Sub("err"));
+    CommandOutput result;
+    result.code = end.exited ? end.exitCode : -1;
+    platform::ReadWholeFile(capture.Sub("out"), result.out);
+    platform::ReadWholeFile(capture.Sub("err"), result.err);
+    return result;
+}
+
+// analyse with --json; export into a folder of `capture`.
+std::vector<std::string> CommandLine(const std::string& command, const std::string& backup, TempFolder& capture) {
+    if (command == "analyse") return {command, backup, "5", "--json"};
+    return {command, backup, "5", "--out", capture.Sub("export")};
+}
+
+bool AnyLineHolds(const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& line : lines)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+class DamagedManifestCommand : public ::testing::Test {
+protected:
+    void SetUp() override { env_.Set("TARVENIX_APP_DIR", platform::FolderOf(TARVENIX_BINARY)); }
+
+    RunSandbox sandbox_;
+    EnvOverride env_;
+};
+
+TEST_F(DamagedManifestCommand, ParseMessagesLeaveStandardOutputToJsonLines) {
+    BackupBuilder backup(sandbox_.temp().Sub("old"), ManifestKind::Mbdb);
+    backup.WriteInfoPlist(DeviceFacts{});
+    backup.AddFile("HomeDomain", "Library/Notes/notes.sqlite", "not a store");
+    backup.Finish();
+    // A record cut short after the good one. With no store to read, export
+    // ends with nothing exported; what counts is where the message went.
+    std::ofstream(platform::JoinPath(backup.folder(), "Manifest.mbdb"), std::ios::app | std::ios::binary)
+        << std::string("\x00\x0aHomeDo", 8);
+
+    TempFolder capture;
+    for (const std::string command : {"analyse", "export"}) {
+        SCOPED_TRACE(command);
+        const CommandOutput run = RunTarvenix(CommandLine(command, backup.folder(), capture), capture);
+        if (command == "analyse") {
+            EXPECT_EQ(run.code, 0) << run.err;
+            const std::vector<Json::Value> lines = ParseJsonLines(run.out);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.back()["type"].asString(), "summary");
+        }
+        EXPECT_EQ(run.out.find("Unable to"), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find("Unable to parse record at offset 0x"), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(AnyLineHolds(sandbox_.RunFileLines("log.txt"), "manifest: Unable to parse record at offset 0x"));
+}
+
+}  // namespace
