@@ -60,9 +60,13 @@ AnalysisOutcome AnalyseCategory(const std::string& backupFolder, int category, c
                                 AnalysisEvents& events) {
     ReportUsageEvent(10, FramedUsageText("Analysis Data Start"));
     // Parse messages go to the run log and standard error, never to standard output.
-    RunLogStream messages("manifest", std::cerr);
+    RunLogStream messages("manifest", options.manifestMessages ? *options.manifestMessages : std::cerr);
     CFileListDB manifest;
     manifest.setMessageStream(&messages);
-    if (!manifest.Open(backupFolder)) return AnalysisOutcome{};
+    if (!manifest.Open(backupFolder)) {
+        AnalysisOutcome refused;
+        refused.problem = manifest.problem();
+        return refused;
+    }
     return AnalyseCategory(manifest, category, options, events);
 }

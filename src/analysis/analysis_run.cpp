@@ -54,7 +54,7 @@ int AnalysisRun::Start(const std::string& backupFolder, int category, int viewOp
     const int opened = manifest->Open(backupFolder);
     manifest->setMessageStream(&std::cerr);  // the stream above ends here
     if (!opened) {
-        view_.BackupNotReadable();
+        view_.BackupNotReadable(manifest->problem());
         return 0;
     }
     backupFolder_ = backupFolder;

@@ -1,5 +1,7 @@
 #include "backup/manifest_index.h"
 
+#include <sys/stat.h>
+
 #include <iostream>
 #include <stdexcept>
 
@@ -21,6 +23,15 @@ namespace {
 constexpr const char* kLookupSql =
     "Select * From Files WHERE domain IN (Select DISTINCT domain From Files WHERE domain like ?1)"
     " and +flags=1 and relativePath LIKE ?2 ORDER BY rowid;";
+
+// Touches the schema and the columns a lookup reads.
+constexpr const char* kCheckFilesSql = "Select domain, relativePath, fileID, flags From Files LIMIT 1;";
+
+// lstat: a dangling link named like a manifest is a manifest that cannot be read.
+bool EntryExists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
 
 bool IsPlainHex(const std::string& id) {
     if (id.size() < 2) return false;
@@ -67,26 +78,51 @@ void CFileListDB::ReadRow(int tableIndex, std::unique_ptr<BaseItem>& record, Cpp
 }
 
 int CFileListDB::Open(const char* path, int) {
-    if (!path) return 0;
-    const std::string folder = path;
-    // Any folder without a manifest reads as a plain folder of app data; a
-    // folder that is not there at all is no backup.
-    if (!platform::DirectoryExists(folder)) return 0;
-    const std::string sqliteManifest = platform::JoinPath(folder, "Manifest.db");
-    if (platform::FileExists(sqliteManifest)) return CDbSqlite::Open(sqliteManifest.c_str(), kManifestSqlite);
-
     Close();  // a manifest opened before may have been an SQLite one
-    mode_ = platform::FileExists(platform::JoinPath(folder, "Manifest.mbdb")) ? kManifestMbdb
-                                                                               : kManifestFolder;
+    mbdb_.clear();
+    problem_ = ManifestProblem::kNone;
+    if (!path || !platform::DirectoryExists(path)) return Fail(ManifestProblem::kNoBackup);
+    const std::string folder = path;
+    const std::string sqliteManifest = platform::JoinPath(folder, "Manifest.db");
+    if (EntryExists(sqliteManifest))
+        return OpenSqlite(sqliteManifest) ? 1 : Fail(ManifestProblem::kUnreadable);
+    const std::string mbdbManifest = platform::JoinPath(folder, "Manifest.mbdb");
+    if (EntryExists(mbdbManifest))
+        return OpenMbdb(mbdbManifest) ? 1 : Fail(ManifestProblem::kUnreadable);
+
+    mode_ = kManifestFolder;
     path_.clear();
     folder_ = platform::WithTrailingSeparator(folder);
-    mbdb_.clear();
-    if (mode_ == kManifestFolder) return 1;
-
-    MbdbParseResult parsed = ParseMbdbFile(platform::JoinPath(folder, "Manifest.mbdb"), messages_);
-    if (parsed.status != MbdbStatus::kParsed) return 0;
-    mbdb_ = std::move(parsed.records);
     return 1;
+}
+
+int CFileListDB::Fail(ManifestProblem problem) {
+    Close();
+    mbdb_.clear();
+    mode_ = -1;
+    path_.clear();
+    folder_.clear();
+    problem_ = problem;
+    return 0;
+}
+
+bool CFileListDB::OpenSqlite(const std::string& manifestPath) {
+    if (!platform::FileExists(manifestPath) || !CDbSqlite::Open(manifestPath.c_str(), kManifestSqlite))
+        return false;
+    // Opening reads nothing yet: a file that is no database, or one without
+    // the Files table, shows itself here rather than as lookups that find nothing.
+    return ForEachRow(kCheckFilesSql, [](CppSQLite3Query&) {}) != 0;
+}
+
+bool CFileListDB::OpenMbdb(const std::string& manifestPath) {
+    mode_ = kManifestMbdb;
+    path_.clear();
+    folder_ = platform::WithTrailingSeparator(platform::FolderOf(manifestPath));
+    // A record cut short ends the parse; the records before it are kept.
+    MbdbParseResult parsed = ParseMbdbFile(manifestPath, messages_);
+    if (parsed.status != MbdbStatus::kParsed) return false;
+    mbdb_ = std::move(parsed.records);
+    return true;
 }
 
 bool CFileListDB::Lookup(const std::string& domainPattern, const std::string& pathPattern,

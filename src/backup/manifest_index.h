@@ -1,7 +1,8 @@
 // The manifest of one backup folder: which stored file is which device file.
 // Three kinds: the SQLite manifest "Manifest.db" (kind 0), the older binary
 // "Manifest.mbdb" (kind 1), and a plain folder of app data (kind 2), where
-// lookups search the folder on disk.
+// lookups search the folder on disk. Only a folder with neither manifest file
+// is a plain folder: a manifest that is there but cannot be read is an error.
 #pragma once
 
 #include <ostream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "backup/file_list_item.h"
+#include "backup/manifest_problem.h"
 #include "backup/mbdb_file.h"
 #include "db/db_sqlite.h"
 
@@ -22,11 +24,13 @@ public:
     std::string TableName(int tableIndex) override;
     void ReadRow(int tableIndex, std::unique_ptr<BaseItem>& record, CppSQLite3Query& query) override;
     // `path` is the backup folder; `mode` is ignored, the kind is recognised.
-    // 0 when the folder is not there or its manifest does not open.
+    // 0 when the folder is not there or its manifest does not open;
+    // problem() then says why.
     int Open(const char* path, int mode) override;
     int Open(const std::string& backupFolder) { return Open(backupFolder.c_str(), 0); }
 
     int kind() const { return mode_; }
+    ManifestProblem problem() const { return problem_; }
     void setDetails(bool details) { details_ = details; }
     // Where the older manifest's parse messages go (standard error by default;
     // never standard output, which carries a command's JSON lines).
@@ -50,6 +54,9 @@ public:
                         const std::string& domainPattern, bool search, RecordList& records);
 
 private:
+    int Fail(ManifestProblem problem);
+    bool OpenSqlite(const std::string& manifestPath);
+    bool OpenMbdb(const std::string& manifestPath);
     bool LookupMbdb(const std::string& domainPattern, const std::string& pathPattern,
                     RecordList& records) const;
     // Runs the lookup or the folder search; fills records and their stored paths.
@@ -59,5 +66,6 @@ private:
     std::vector<MbdbRecord> mbdb_;
     bool details_ = false;
     bool lastLookupRan_ = true;
+    ManifestProblem problem_ = ManifestProblem::kNone;
     std::ostream* messages_;
 };

@@ -3,6 +3,8 @@
 // standard error and the run log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -68,6 +70,39 @@ TEST_F(DamagedManifestCommand, ParseMessagesLeaveStandardOutputToJsonLines) {
         EXPECT_NE(run.err.find("Unable to parse record at offset 0x"), std::string::npos) << run.err;
     }
     EXPECT_TRUE(AnyLineHolds(sandbox_.RunFileLines("log.txt"), "manifest: Unable to parse record at offset 0x"));
+}
+
+TEST_F(DamagedManifestCommand, AManifestThatCannotBeReadEndsTheRunWithOneLine) {
+    struct BrokenCase {
+        const char* name;
+        const char* manifest;  // written with `contents`, or made a folder when null
+        const char* contents;
+        const char* says;      // besides the language text
+    };
+    const BrokenCase cases[] = {
+        {"db-folder", "Manifest.db", nullptr, ""},
+        {"db-not-a-database", "Manifest.db", "ZZZZ not a database ZZZZ", ""},
+        {"mbdb-wrong-magic", "Manifest.mbdb", "garbage", "Unable to identify this filetype"},
+        {"mbdb-folder", "Manifest.mbdb", nullptr, ""},
+    };
+    TempFolder capture;
+    for (const BrokenCase& c : cases) {
+        const std::string backup = sandbox_.temp().Sub(c.name);
+        std::filesystem::create_directories(backup);
+        if (c.contents)
+            std::ofstream(platform::JoinPath(backup, c.manifest)) << c.contents;
+        else
+            std::filesystem::create_directories(platform::JoinPath(backup, c.manifest));
+        for (const std::string command : {"analyse", "export"}) {
+            const CommandOutput run = RunTarvenix(CommandLine(command, backup, capture), capture);
+            SCOPED_TRACE(std::string(c.name) + " " + command + ": " + run.err);
+            EXPECT_EQ(run.code, 1);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+            EXPECT_EQ(run.err.find("tarvenix " + command + ": 这个备份的文件清单已损坏或无法读取。"), 0u);
+            EXPECT_NE(run.err.find(c.says), std::string::npos);
+        }
+    }
 }
 
 }  // namespace
