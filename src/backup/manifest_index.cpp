@@ -5,6 +5,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "backup/backup_encryption.h"
 #include "backup/file_description.h"
 #include "backup/folder_search.h"
 #include "backup/like_pattern.h"
@@ -83,6 +84,8 @@ int CFileListDB::Open(const char* path, int) {
     problem_ = ManifestProblem::kNone;
     if (!path || !platform::DirectoryExists(path)) return Fail(ManifestProblem::kNoBackup);
     const std::string folder = path;
+    // Its stores cannot be read without the password: refused, not read as garbage.
+    if (BackupIsEncrypted(folder)) return Fail(ManifestProblem::kEncrypted);
     const std::string sqliteManifest = platform::JoinPath(folder, "Manifest.db");
     if (EntryExists(sqliteManifest))
         return OpenSqlite(sqliteManifest) ? 1 : Fail(ManifestProblem::kUnreadable);

@@ -16,6 +16,7 @@
 #include "model/category_id.h"
 #include "../extract/product_language.h"
 #include "platform/text_codec.h"
+#include "plist_writer.h"
 #include "runtime/usage_event.h"
 #include "temp_folder.h"
 
@@ -168,11 +169,14 @@ TEST_F(AnalysisRunTest, AFolderThatDoesNotOpenSaysWhy) {
     std::filesystem::create_directories(root.Sub("damaged-db"));
     { std::ofstream(root.Sub("damaged-db/Manifest.db")) << std::string(4096, 'Z'); }
     std::filesystem::create_directories(root.Sub("db-folder/Manifest.db"));
+    std::filesystem::create_directories(root.Sub("encrypted"));
+    { std::ofstream(root.Sub("encrypted/Manifest.plist")) << WriteXmlPlist(PlistValue::Dictionary{{"IsEncrypted", true}}); }
     const std::pair<const char*, const char*> cases[] = {
         {"gone", "NoBackupFound"},
         {"damaged-mbdb", "ManifestUnreadable"},
         {"damaged-db", "ManifestUnreadable"},
         {"db-folder", "ManifestUnreadable"},
+        {"encrypted", "BackupEncrypted"},
     };
     for (const auto& [name, key] : cases) {
         RecordingView view;
