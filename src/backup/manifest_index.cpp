@@ -1,5 +1,6 @@
 #include "backup/manifest_index.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <iostream>
@@ -8,25 +9,19 @@
 #include "backup/backup_encryption.h"
 #include "backup/file_description.h"
 #include "backup/folder_search.h"
-#include "backup/like_pattern.h"
 #include "platform/path_util.h"
 #include "platform/sha1.h"
 #include "platform/text_codec.h"
 
 namespace {
 
-// Same rows, in the same order, as "Select * From Files WHERE domain like ? and
-// flags=1 and relativePath LIKE ?". The LIKE on domain cannot use the domain
-// index (its collation is binary), so the matching domains are found in the
-// small covering index first and only their rows are read: a full scan of a
-// large manifest costs several times more. "+flags" keeps the planner off the
-// flags index, which every file row shares.
-constexpr const char* kLookupSql =
-    "Select * From Files WHERE domain IN (Select DISTINCT domain From Files WHERE domain like ?1)"
-    " and +flags=1 and relativePath LIKE ?2 ORDER BY rowid;";
+// Every file row, in the manifest's order, read once. "+flags" keeps the
+// planner off the flags index, which every file row shares: the table is
+// read straight through in rowid order.
+constexpr const char* kFileRowsSql =
+    "Select domain, relativePath, fileID, flags, rowid From Files WHERE +flags=1 ORDER BY rowid;";
 
-// Touches the schema and the columns a lookup reads.
-constexpr const char* kCheckFilesSql = "Select domain, relativePath, fileID, flags From Files LIMIT 1;";
+constexpr const char* kDescriptionSql = "Select file From Files WHERE rowid=?1;";
 
 // lstat: a dangling link named like a manifest is a manifest that cannot be read.
 bool EntryExists(const std::string& path) {
@@ -46,36 +41,20 @@ DBITEM_FileList* AsFileRecord(const std::unique_ptr<BaseItem>& item) {
     return static_cast<DBITEM_FileList*>(item.get());
 }
 
+std::string_view ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)))
+                : std::string_view();
+}
+
+bool IsRegularFile(const MbdbRecord& entry) { return (entry.mode & 0xF000) == 0x8000 || entry.mode == 0; }
+
 }  // namespace
 
 CFileListDB::CFileListDB() : messages_(&std::cerr) {}
 
 std::string CFileListDB::TableName(int) {
     throw std::logic_error("The method or operation is not implemented.");
-}
-
-void CFileListDB::ReadRow(int tableIndex, std::unique_ptr<BaseItem>& record, CppSQLite3Query& query) {
-    if (tableIndex != 0) {
-        CDbSqlite::ReadRow(tableIndex, record, query);
-        return;
-    }
-    auto file = std::make_unique<DBITEM_FileList>();
-    file->fileId = query.getStringField(0);
-    file->domain = query.getStringField(1);
-    file->relativePath = platform::Utf8ToWide(query.getStringField(2));
-    file->flags = query.getIntField(3);
-    if (details_) {
-        const int column = query.fieldIndex("file");
-        if (column >= 0) {
-            int length = 0;
-            const unsigned char* blob = query.getBlobField(column, length);
-            if (blob && length > 0) {
-                file->description.assign(blob, blob + length);
-                DecodeFileDescription(blob, static_cast<size_t>(length), *file);
-            }
-        }
-    }
-    record = std::move(file);
 }
 
 int CFileListDB::Open(const char* path, int) {
@@ -114,7 +93,31 @@ bool CFileListDB::OpenSqlite(const std::string& manifestPath) {
         return false;
     // Opening reads nothing yet: a file that is no database, or one without
     // the Files table, shows itself here rather than as lookups that find nothing.
-    return ForEachRow(kCheckFilesSql, [](CppSQLite3Query&) {}) != 0;
+    return ReadFileRows();
+}
+
+bool CFileListDB::ReadFileRows() {
+    index_.Clear();
+    sqlite3* db = db_ ? db_->handle() : nullptr;
+    sqlite3_stmt* statement = nullptr;
+    if (!db || sqlite3_prepare_v2(db, kFileRowsSql, -1, &statement, nullptr) != SQLITE_OK) return false;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        // A NULL domain or path never matches a LIKE: no lookup could give it.
+        if (sqlite3_column_type(statement, 0) == SQLITE_NULL || sqlite3_column_type(statement, 1) == SQLITE_NULL)
+            continue;
+        index_.Add(ColumnText(statement, 0), ColumnText(statement, 1), ColumnText(statement, 2),
+                   sqlite3_column_int64(statement, 4));
+    }
+    const std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
+    sqlite3_finalize(statement);
+    if (!error.empty()) {
+        // A damaged page midway: the rows before it are still the backup's.
+        if (messages_) *messages_ << "Manifest.db: read stopped after " << index_.size() << " file rows: " << error << '\n';
+        if (index_.size() == 0) return false;
+    }
+    index_.Finish();
+    return true;
 }
 
 bool CFileListDB::OpenMbdb(const std::string& manifestPath) {
@@ -125,45 +128,58 @@ bool CFileListDB::OpenMbdb(const std::string& manifestPath) {
     MbdbParseResult parsed = ParseMbdbFile(manifestPath, messages_);
     if (parsed.status != MbdbStatus::kParsed) return false;
     mbdb_ = std::move(parsed.records);
+    index_.Clear();
+    for (size_t i = 0; i < mbdb_.size(); ++i)
+        // Only regular files, as the SQLite manifest's flags=1 asks.
+        if (IsRegularFile(mbdb_[i])) index_.Add(mbdb_[i].domain, mbdb_[i].relativePath, {}, static_cast<int64_t>(i));
+    index_.Finish();
     return true;
 }
 
 bool CFileListDB::Lookup(const std::string& domainPattern, const std::string& pathPattern,
                          RecordList& records) {
-    switch (mode_) {
-    case kManifestSqlite:
-        return RunQuery(0, kLookupSql, records, SqlParams{domainPattern, "%" + pathPattern}) != 0;
-    case kManifestMbdb:
-        return LookupMbdb(domainPattern, pathPattern, records);
-    default:
-        return false;
-    }
-}
-
-// The older manifest has no query engine: the same LIKE rules are applied to
-// every record, so both manifest kinds answer a pattern alike.
-bool CFileListDB::LookupMbdb(const std::string& domainPattern, const std::string& pathPattern,
-                             RecordList& records) const {
-    const std::string relativePattern = "%" + pathPattern;
-    for (const MbdbRecord& entry : mbdb_) {
-        // Only regular files, as the SQLite manifest's flags=1 asks.
-        if ((entry.mode & 0xF000) != 0x8000 && entry.mode != 0) continue;
-        if (!LikeMatch(domainPattern, entry.domain) || !LikeMatch(relativePattern, entry.relativePath))
-            continue;
-        auto file = std::make_unique<DBITEM_FileList>();
-        file->domain = entry.domain;
-        file->relativePath = platform::Utf8ToWide(entry.relativePath);
-        file->fileId = platform::Sha1Hex(entry.domain + "-" + entry.relativePath);
-        file->flags = 1;
-        file->lastModified = entry.lastModified;
-        file->lastStatusChange = entry.created;
-        file->birth = entry.created;
-        file->size = static_cast<int64_t>(entry.size);
-        file->SetFileNameFromPath();
-        file->time = static_cast<double>(file->birth);
-        records.push_back(std::move(file));
+    if (mode_ != kManifestSqlite && mode_ != kManifestMbdb) return false;
+    for (uint32_t index : index_.Lookup(domainPattern, pathPattern)) {
+        const ManifestFileIndex::Row& row = index_.row(index);
+        if (mode_ == kManifestSqlite)
+            records.push_back(SqliteFileRecord(row));
+        else
+            records.push_back(MbdbFileRecord(mbdb_[static_cast<size_t>(row.source)]));
     }
     return true;
+}
+
+std::unique_ptr<DBITEM_FileList> CFileListDB::SqliteFileRecord(const ManifestFileIndex::Row& row) {
+    auto file = std::make_unique<DBITEM_FileList>();
+    file->fileId = std::string(index_.fileId(row));
+    file->domain = index_.domain(row);
+    file->relativePath = platform::Utf8ToWide(index_.relativePath(row));
+    file->flags = 1;
+    if (!details_) return file;
+    // The archived description is large and seldom asked for: read per record.
+    ForEachRow(kDescriptionSql, [&file](CppSQLite3Query& query) {
+        int length = 0;
+        const unsigned char* blob = query.getBlobField(0, length);
+        if (!blob || length <= 0) return;
+        file->description.assign(blob, blob + length);
+        DecodeFileDescription(blob, static_cast<size_t>(length), *file);
+    }, SqlParams{row.source});
+    return file;
+}
+
+std::unique_ptr<DBITEM_FileList> CFileListDB::MbdbFileRecord(const MbdbRecord& entry) const {
+    auto file = std::make_unique<DBITEM_FileList>();
+    file->domain = entry.domain;
+    file->relativePath = platform::Utf8ToWide(entry.relativePath);
+    file->fileId = platform::Sha1Hex(entry.domain + "-" + entry.relativePath);
+    file->flags = 1;
+    file->lastModified = entry.lastModified;
+    file->lastStatusChange = entry.created;
+    file->birth = entry.created;
+    file->size = static_cast<int64_t>(entry.size);
+    file->SetFileNameFromPath();
+    file->time = static_cast<double>(file->birth);
+    return file;
 }
 
 std::string CFileListDB::StoredPath(const std::string& fileId) const {

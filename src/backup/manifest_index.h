@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backup/file_list_item.h"
+#include "backup/manifest_file_index.h"
 #include "backup/manifest_problem.h"
 #include "backup/mbdb_file.h"
 #include "db/db_sqlite.h"
@@ -22,7 +23,6 @@ public:
 
     // Not used for the manifest; raises std::logic_error.
     std::string TableName(int tableIndex) override;
-    void ReadRow(int tableIndex, std::unique_ptr<BaseItem>& record, CppSQLite3Query& query) override;
     // `path` is the backup folder; `mode` is ignored, the kind is recognised.
     // 0 when the folder is not there or its manifest does not open;
     // problem() then says why.
@@ -40,7 +40,9 @@ public:
     bool lastLookupRan() const { return lastLookupRan_; }
 
     // Records whose domain matches `domainPattern` and whose relative path ends
-    // in `pathPattern` (LIKE rules). False for a plain folder or a failed query.
+    // in `pathPattern` (LIKE rules, a backslash escaping the next character),
+    // in the manifest's order. Answered from the file rows read once at Open.
+    // False for a plain folder.
     bool Lookup(const std::string& domainPattern, const std::string& pathPattern,
                 RecordList& records);
     // Where the stored file of that id lies; empty for an id that is not plain hex.
@@ -57,13 +59,16 @@ private:
     int Fail(ManifestProblem problem);
     bool OpenSqlite(const std::string& manifestPath);
     bool OpenMbdb(const std::string& manifestPath);
-    bool LookupMbdb(const std::string& domainPattern, const std::string& pathPattern,
-                    RecordList& records) const;
+    // The one pass over Files that fills the index.
+    bool ReadFileRows();
+    std::unique_ptr<DBITEM_FileList> SqliteFileRecord(const ManifestFileIndex::Row& row);
+    std::unique_ptr<DBITEM_FileList> MbdbFileRecord(const MbdbRecord& entry) const;
     // Runs the lookup or the folder search; fills records and their stored paths.
     bool Collect(bool details, const std::string& pathPattern, const std::string& domainPattern,
                  bool search, RecordList& records, std::vector<std::string>& storedPaths);
 
     std::vector<MbdbRecord> mbdb_;
+    ManifestFileIndex index_;
     bool details_ = false;
     bool lastLookupRan_ = true;
     ManifestProblem problem_ = ManifestProblem::kNone;

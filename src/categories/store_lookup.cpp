@@ -2,13 +2,15 @@
 
 #include <vector>
 
+#include "backup/like_pattern.h"
 #include "backup/manifest_index.h"
 #include "extract/system/address_book_db.h"
 #include "model/analysis_notice.h"
 
 StoreLookup FindStore(CFileListDB& manifest, const char* domain, const std::string& devicePath) {
     const bool plainFolder = manifest.kind() == kManifestFolder;
-    const std::string pattern = plainFolder ? devicePath.substr(1) : devicePath;
+    // A device path is a name, not a pattern: a "_" or "%" in it stands for itself.
+    const std::string pattern = plainFolder ? devicePath.substr(1) : EscapeLike(devicePath);
     std::vector<std::string> paths;
     StoreLookup found;
     found.ran = manifest.FindFiles(pattern, plainFolder ? manifest.folder() : domain, true, paths) != 0;

@@ -1,5 +1,6 @@
 // tarvenix files BACKUP [--domain PATTERN] [--path PATTERN] [--details] [--json]
-// Lists the stored files of a backup whose domain and relative path match.
+// Lists the stored files of a backup whose domain and relative path match
+// (SQL LIKE patterns; a backslash makes the next character stand for itself).
 #include <json/value.h>
 
 #include <sstream>
