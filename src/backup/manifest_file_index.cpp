@@ -8,12 +8,17 @@ namespace {
 
 constexpr char kEscape = '\\';
 
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string Folded(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded) c = FoldAscii(c);
+    return folded;
+}
+
 uint64_t FoldedNameHash(std::string_view name) {
     uint64_t hash = 1469598103934665603ull;  // FNV-1a
-    for (char c : name) {
-        const char folded = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        hash = (hash ^ static_cast<unsigned char>(folded)) * 1099511628211ull;
-    }
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(FoldAscii(c))) * 1099511628211ull;
     return hash;
 }
 
@@ -22,22 +27,33 @@ std::string_view FileNameOf(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// The text a match must end with: the pattern's literal characters after its
-// last wildcard. False when the pattern ends in a lone escape (it matches nothing).
-bool LiteralTail(std::string_view pattern, std::string& tail) {
-    tail.clear();
+// What every match must hold, found before the full match is tried: the
+// pattern's literal characters after its last wildcard (the end of a match)
+// and its longest run of literal characters (somewhere in a match).
+struct LiteralParts {
+    std::string tail;
+    std::string longest;
+};
+
+// False when the pattern ends in a lone escape (it matches nothing).
+bool FindLiteralParts(std::string_view pattern, LiteralParts& parts) {
+    std::string run;
     for (size_t i = 0; i < pattern.size(); ++i) {
         const char c = pattern[i];
         if (c == '%' || c == '_') {
-            tail.clear();
-        } else if (c == kEscape) {
-            if (++i == pattern.size()) return false;
-            tail += pattern[i];
-        } else {
-            tail += c;
+            run.clear();
+            continue;
         }
+        if (c == kEscape && ++i == pattern.size()) return false;
+        run += pattern[i];
+        if (run.size() > parts.longest.size()) parts.longest = run;
     }
+    parts.tail = run;
     return true;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 uint32_t Append(std::string& text, std::string_view part) {
@@ -80,6 +96,7 @@ void ManifestFileIndex::Finish() {
     for (uint32_t i = 0; i < rows_.size(); ++i)
         byName_.emplace_back(FoldedNameHash(FileNameOf(relativePath(rows_[i]))), i);
     std::sort(byName_.begin(), byName_.end());
+    folded_ = Folded(text_);
     domainMatches_.clear();
 }
 
@@ -94,12 +111,17 @@ const std::vector<char>& ManifestFileIndex::DomainsMatching(const std::string& p
 std::vector<uint32_t> ManifestFileIndex::Lookup(const std::string& domainPattern, const std::string& pathPattern) {
     std::vector<uint32_t> found;
     const std::string pattern = "%" + pathPattern;
-    std::string tail;
-    if (!LiteralTail(pattern, tail)) return found;
+    LiteralParts parts;
+    if (!FindLiteralParts(pattern, parts)) return found;
+    const std::string tail = Folded(parts.tail);
+    const std::string longest = Folded(parts.longest);
     const std::vector<char>& domainMatches = DomainsMatching(domainPattern);
     auto keep = [&](uint32_t index) {
         const Row& row = rows_[index];
-        if (domainMatches[row.domain] && LikeMatch(pattern, relativePath(row), kEscape)) found.push_back(index);
+        if (!domainMatches[row.domain]) return;
+        const std::string_view folded(folded_.data() + row.pathStart, row.pathLength);
+        if (!EndsWith(folded, tail) || folded.find(longest) == std::string_view::npos) return;
+        if (LikeMatch(pattern, relativePath(row), kEscape)) found.push_back(index);
     };
 
     // A literal end holding a "/" fixes the file name: only rows of that name

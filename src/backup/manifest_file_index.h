@@ -43,6 +43,7 @@ private:
 
     std::vector<Row> rows_;
     std::string text_;  // every path and id back to back: one block, not one allocation a row
+    std::string folded_;  // text_ with ASCII letters in lower case, as LIKE compares them
     std::vector<std::string> domains_;
     std::unordered_map<std::string, uint32_t> domainIds_;
     std::vector<std::vector<uint32_t>> rowsOfDomain_;

@@ -15,12 +15,6 @@
 
 namespace {
 
-// Every file row, in the manifest's order, read once. "+flags" keeps the
-// planner off the flags index, which every file row shares: the table is
-// read straight through in rowid order.
-constexpr const char* kFileRowsSql =
-    "Select domain, relativePath, fileID, flags, rowid From Files WHERE +flags=1 ORDER BY rowid;";
-
 constexpr const char* kDescriptionSql = "Select file From Files WHERE rowid=?1;";
 
 // lstat: a dangling link named like a manifest is a manifest that cannot be read.
@@ -50,6 +44,11 @@ std::string_view ColumnText(sqlite3_stmt* statement, int column) {
 bool IsRegularFile(const MbdbRecord& entry) { return (entry.mode & 0xF000) == 0x8000 || entry.mode == 0; }
 
 }  // namespace
+
+// "+flags" keeps the planner off the flags index, which every file row
+// shares: the table is read straight through in rowid order.
+const char kManifestFileRowsSql[] =
+    "Select domain, relativePath, fileID, flags, rowid From Files WHERE +flags=1 ORDER BY rowid;";
 
 CFileListDB::CFileListDB() : messages_(&std::cerr) {}
 
@@ -100,7 +99,7 @@ bool CFileListDB::ReadFileRows() {
     index_.Clear();
     sqlite3* db = db_ ? db_->handle() : nullptr;
     sqlite3_stmt* statement = nullptr;
-    if (!db || sqlite3_prepare_v2(db, kFileRowsSql, -1, &statement, nullptr) != SQLITE_OK) return false;
+    if (!db || sqlite3_prepare_v2(db, kManifestFileRowsSql, -1, &statement, nullptr) != SQLITE_OK) return false;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         // A NULL domain or path never matches a LIKE: no lookup could give it.

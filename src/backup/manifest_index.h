@@ -17,6 +17,9 @@
 
 enum ManifestFormat : int { kManifestSqlite = 0, kManifestMbdb = 1, kManifestFolder = 2 };
 
+// The one query that reads every file row of a Manifest.db, in its order.
+extern const char kManifestFileRowsSql[];
+
 class CFileListDB : public CDbSqlite {
 public:
     CFileListDB();
