@@ -1,6 +1,6 @@
-// The manifest's lookups answered from memory give exactly the rows, in the
-// same order, that the LIKE query over the Files table gives; device names
-// holding "_" or "%" find only themselves.
+// The manifest's lookups answered from memory, for both manifest kinds, give
+// exactly the rows, in the same order, that the LIKE query over the Files
+// table gives; device names holding "_" or "%" find only themselves.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -56,47 +56,67 @@ std::vector<FoundRow> AnswerOfIndex(CFileListDB& manifest, const std::string& do
     return rows;
 }
 
+// Domains differing in case only, names holding "_", "%" and a backslash, a name
+// that is also a folder's, text beyond ASCII and an empty domain.
+constexpr std::pair<const char*, const char*> kVariedFiles[] = {
+    {"HomeDomain", "Library/SMS/sms.db"},
+    {"MediaDomain", "Library/SMS/Attachments/sms.db"},
+    {"homedomain", "Library/SMS/SMS.DB"},
+    {"HomeDomain", "Library/SMS/sms.db-wal"},
+    {"AppDomain-com.apple.mobilesafari", "Library/Safari/History.db"},
+    {"AppDomainGroup-group.com.apple.mobilesafari", "Library/Safari/Bookmarks.db"},
+    {"MediaDomain", "Media/Recordings/Audio/one.m4a"},
+    {"MediaDomain", "Media/Audio"},
+    {"AppDomain-com.tencent.xin", "Documents/0123abcd/Audio/1.aud"},
+    {"HomeDomain", "Library/axb.db"},
+    {"HomeDomain", "Library/a_b.db"},
+    {"HomeDomain", "Library/1000.db"},
+    {"HomeDomain", "Library/100%.db"},
+    {"HomeDomain", "Library/back\\slash.db"},
+    {"HomeDomain", "Library/\xE7\x9F\xAD\xE4\xBF\xA1.db"},
+    {"CameraRollDomain", "Media/DCIM/100APPLE/IMG_0001.JPG"},
+    {"", "Library/nodomain.db"},
+};
+
 void AddVariedFiles(BackupBuilder& builder) {
     builder.AddDirectory("HomeDomain", "Library/SMS");
-    builder.AddFile("HomeDomain", "Library/SMS/sms.db", "a");
-    builder.AddFile("MediaDomain", "Library/SMS/Attachments/sms.db", "b");
-    builder.AddFile("homedomain", "Library/SMS/SMS.DB", "c");
-    builder.AddFile("HomeDomain", "Library/SMS/sms.db-wal", "d");
-    builder.AddFile("AppDomain-com.apple.mobilesafari", "Library/Safari/History.db", "e");
-    builder.AddFile("AppDomainGroup-group.com.apple.mobilesafari", "Library/Safari/Bookmarks.db", "f");
-    builder.AddFile("MediaDomain", "Media/Recordings/Audio/one.m4a", "g");
-    builder.AddFile("MediaDomain", "Media/Audio", "h");
-    builder.AddFile("AppDomain-com.tencent.xin", "Documents/0123abcd/Audio/1.aud", "i");
-    builder.AddFile("HomeDomain", "Library/axb.db", "j");
-    builder.AddFile("HomeDomain", "Library/a_b.db", "k");
-    builder.AddFile("HomeDomain", "Library/1000.db", "l");
-    builder.AddFile("HomeDomain", "Library/100%.db", "m");
-    builder.AddFile("HomeDomain", "Library/back\\slash.db", "n");
-    builder.AddFile("HomeDomain", "Library/\xE7\x9F\xAD\xE4\xBF\xA1.db", "o");
-    builder.AddFile("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0001.JPG", "p");
-    builder.AddFile("", "Library/nodomain.db", "q");
+    for (const auto& [domain, relativePath] : kVariedFiles) builder.AddFile(domain, relativePath, relativePath);
 }
 
-TEST(ManifestFileIndex, AnswersAsTheSqlQueryDoes) {
-    TempFolder folder;
-    BackupBuilder builder(folder.Sub("backup"), ManifestKind::Sqlite);
-    AddVariedFiles(builder);
-    builder.Finish();
-    const std::string manifestPath = folder.Sub("backup/Manifest.db");
-    {
+// The same files under each manifest kind, and a Manifest.db of them as the
+// reference the SQL answers from.
+class VariedBackup : public ::testing::TestWithParam<ManifestKind> {
+protected:
+    void SetUp() override {
+        BackupBuilder reference(folder_.Sub("reference"), ManifestKind::Sqlite);
+        AddVariedFiles(reference);
+        reference.Finish();
         // Rows a lookup never gives: a NULL domain or path.
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(manifestPath.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(ReferenceManifest().c_str(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db,
                                "INSERT INTO Files VALUES ('aa11', NULL, 'Library/null.db', 1, NULL);"
                                "INSERT INTO Files VALUES ('aa12', 'HomeDomain', NULL, 1, NULL);",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);
-    }
-    CFileListDB manifest;
-    ASSERT_EQ(manifest.Open(folder.Sub("backup")), 1);
 
+        BackupBuilder backup(folder_.Sub("backup"), GetParam());
+        AddVariedFiles(backup);
+        backup.Finish();
+        ASSERT_EQ(manifest_.Open(folder_.Sub("backup")), 1);
+    }
+
+    std::string ReferenceManifest() const { return folder_.Sub("reference/Manifest.db"); }
+    std::string StoredPath(const std::string& relativePath) const {
+        return BackupBuilder(folder_.Sub("backup"), GetParam()).Plan("HomeDomain", relativePath).storedPath;
+    }
+
+    TempFolder folder_;
+    CFileListDB manifest_;
+};
+
+TEST_P(VariedBackup, AnswersAsTheSqlQueryDoes) {
     const std::pair<const char*, const char*> patterns[] = {
         {"%", "%"},
         {"%", ""},
@@ -125,19 +145,11 @@ TEST(ManifestFileIndex, AnswersAsTheSqlQueryDoes) {
         {"%' or '1'='1", "%"},
     };
     for (const auto& [domain, path] : patterns)
-        EXPECT_EQ(AnswerOfIndex(manifest, domain, path), AnswerOfSql(manifestPath, domain, path))
+        EXPECT_EQ(AnswerOfIndex(manifest_, domain, path), AnswerOfSql(ReferenceManifest(), domain, path))
             << domain << " " << path;
 }
 
-class StoreNames : public ::testing::TestWithParam<ManifestKind> {};
-
-TEST_P(StoreNames, ANameHoldingWildcardCharactersFindsOnlyItself) {
-    TempFolder folder;
-    BackupBuilder builder(folder.Sub("backup"), GetParam());
-    AddVariedFiles(builder);
-    builder.Finish();
-    CFileListDB manifest;
-    ASSERT_EQ(manifest.Open(folder.Sub("backup")), 1);
+TEST_P(VariedBackup, ANameHoldingWildcardCharactersFindsOnlyItself) {
     // Each decoy comes first in the manifest: a wildcard match would find it.
     const std::pair<const char*, const char*> cases[] = {
         {"/a_b.db", "Library/a_b.db"},
@@ -145,13 +157,13 @@ TEST_P(StoreNames, ANameHoldingWildcardCharactersFindsOnlyItself) {
         {"/back\\slash.db", "Library/back\\slash.db"},
     };
     for (const auto& [devicePath, relativePath] : cases) {
-        const StoreLookup found = FindStore(manifest, kHomeDomain, devicePath);
+        const StoreLookup found = FindStore(manifest_, kHomeDomain, devicePath);
         EXPECT_TRUE(found.ran);
-        EXPECT_EQ(found.path, builder.Plan("HomeDomain", relativePath).storedPath) << devicePath;
+        EXPECT_EQ(found.path, StoredPath(relativePath)) << devicePath;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Manifest, StoreNames, ::testing::Values(ManifestKind::Sqlite, ManifestKind::Mbdb),
+INSTANTIATE_TEST_SUITE_P(Manifest, VariedBackup, ::testing::Values(ManifestKind::Sqlite, ManifestKind::Mbdb),
                          [](const auto& param) { return param.param == ManifestKind::Sqlite ? "Sqlite" : "Mbdb"; });
 
 }  // namespace

@@ -10,26 +10,16 @@
 #include <vector>
 
 #include "backup_builder.h"
-#include "child_run.h"
 #include "command_output.h"
 #include "platform/path_util.h"
 #include "run_sandbox.h"
 
 namespace {
 
-CommandOutput RunTarvenix(const std::vector<std::string>& args, TempFolder& capture) {
-    const ChildEnd end = RunChild(TARVENIX_BINARY, args, capture.Sub("out"), capture.Sub("err"));
-    CommandOutput result;
-    result.code = end.exited ? end.exitCode : -1;
-    platform::ReadWholeFile(capture.Sub("out"), result.out);
-    platform::ReadWholeFile(capture.Sub("err"), result.err);
-    return result;
-}
-
-// analyse with --json; export into a folder of `capture`.
-std::vector<std::string> CommandLine(const std::string& command, const std::string& backup, TempFolder& capture) {
+// analyse with --json; export into a folder of `out`.
+std::vector<std::string> CommandLine(const std::string& command, const std::string& backup, TempFolder& out) {
     if (command == "analyse") return {command, backup, "5", "--json"};
-    return {command, backup, "5", "--out", capture.Sub("export")};
+    return {command, backup, "5", "--out", out.Sub("export")};
 }
 
 bool AnyLineHolds(const std::vector<std::string>& lines, const std::string& text) {
@@ -56,10 +46,10 @@ TEST_F(DamagedManifestCommand, ParseMessagesLeaveStandardOutputToJsonLines) {
     std::ofstream(platform::JoinPath(backup.folder(), "Manifest.mbdb"), std::ios::app | std::ios::binary)
         << std::string("\x00\x0aHomeDo", 8);
 
-    TempFolder capture;
+    TempFolder out;
     for (const std::string command : {"analyse", "export"}) {
         SCOPED_TRACE(command);
-        const CommandOutput run = RunTarvenix(CommandLine(command, backup.folder(), capture), capture);
+        const CommandOutput run = RunProgram(TARVENIX_BINARY, CommandLine(command, backup.folder(), out));
         if (command == "analyse") {
             EXPECT_EQ(run.code, 0) << run.err;
             const std::vector<Json::Value> lines = ParseJsonLines(run.out);
@@ -85,7 +75,7 @@ TEST_F(DamagedManifestCommand, AManifestThatCannotBeReadEndsTheRunWithOneLine) {
         {"mbdb-wrong-magic", "Manifest.mbdb", "garbage", "Unable to identify this filetype"},
         {"mbdb-folder", "Manifest.mbdb", nullptr, ""},
     };
-    TempFolder capture;
+    TempFolder out;
     for (const BrokenCase& c : cases) {
         const std::string backup = sandbox_.temp().Sub(c.name);
         std::filesystem::create_directories(backup);
@@ -94,7 +84,7 @@ TEST_F(DamagedManifestCommand, AManifestThatCannotBeReadEndsTheRunWithOneLine) {
         else
             std::filesystem::create_directories(platform::JoinPath(backup, c.manifest));
         for (const std::string command : {"analyse", "export"}) {
-            const CommandOutput run = RunTarvenix(CommandLine(command, backup, capture), capture);
+            const CommandOutput run = RunProgram(TARVENIX_BINARY, CommandLine(command, backup, out));
             SCOPED_TRACE(std::string(c.name) + " " + command + ": " + run.err);
             EXPECT_EQ(run.code, 1);
             EXPECT_EQ(run.out, "");

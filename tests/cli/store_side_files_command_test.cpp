@@ -10,7 +10,6 @@
 
 #include "address_book_fixture.h"
 #include "backup_builder.h"
-#include "child_run.h"
 #include "command_output.h"
 #include "folder_fingerprint.h"
 #include "platform/path_util.h"
@@ -20,14 +19,8 @@ namespace {
 
 constexpr const char* kAddressBook = "Library/AddressBook/AddressBook.sqlitedb";
 
-CommandOutput AnalyseContacts(const std::string& backup, TempFolder& capture) {
-    const ChildEnd end =
-        RunChild(TARVENIX_BINARY, {"analyse", backup, "4", "--json"}, capture.Sub("out"), capture.Sub("err"));
-    CommandOutput result;
-    result.code = end.exited ? end.exitCode : -1;
-    platform::ReadWholeFile(capture.Sub("out"), result.out);
-    platform::ReadWholeFile(capture.Sub("err"), result.err);
-    return result;
+CommandOutput AnalyseContacts(const std::string& backup) {
+    return RunProgram(TARVENIX_BINARY, {"analyse", backup, "4", "--json"});
 }
 
 std::set<std::string> ListedNames(const std::string& out) {
@@ -82,8 +75,7 @@ TEST_F(StoreSideFiles, RowsOnlyInTheListedLogAreReadAndTheBackupStaysUntouched) 
     backup.Finish();
 
     const FolderFingerprint before = FingerprintFolder(backup.folder());
-    TempFolder capture;
-    const CommandOutput run = AnalyseContacts(backup.folder(), capture);
+    const CommandOutput run = AnalyseContacts(backup.folder());
     ASSERT_EQ(run.code, 0) << run.err;
     const std::set<std::string> names = ListedNames(run.out);
     EXPECT_EQ(names.size(), 2u) << run.out;
@@ -99,7 +91,7 @@ TEST_F(StoreSideFiles, RowsOnlyInTheListedLogAreReadAndTheBackupStaysUntouched) 
     mainOnly.WriteInfoPlist(DeviceFacts{});
     mainOnly.AddFile("HomeDomain", kAddressBook, Made(""));
     mainOnly.Finish();
-    const CommandOutput without = AnalyseContacts(mainOnly.folder(), capture);
+    const CommandOutput without = AnalyseContacts(mainOnly.folder());
     ASSERT_EQ(without.code, 0) << without.err;
     EXPECT_TRUE(ListedNames(without.out).empty()) << without.out;
 }
@@ -130,8 +122,7 @@ TEST_F(StoreSideFiles, AFolderNamedLikeASideFileIsLeftOutWithALogLine) {
         if (kind == ManifestKind::Sqlite) backup.Register("HomeDomain", walName);
         backup.Finish();
 
-        TempFolder capture;
-        const CommandOutput run = AnalyseContacts(backup.folder(), capture);
+        const CommandOutput run = AnalyseContacts(backup.folder());
         ASSERT_EQ(run.code, 0) << run.err;
         EXPECT_EQ(ListedNames(run.out).size(), 1u) << run.out;
         bool logged = false;
