@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 
 #include "backup/backup_encryption.h"
@@ -14,6 +16,10 @@
 #include "platform/text_codec.h"
 
 namespace {
+
+// Few file rows of a Manifest.db take fewer bytes of the file: a guess of
+// the row count that errs high (past it the rows still grow as needed).
+constexpr int64_t kLeastRowBytes = 128;
 
 constexpr const char* kDescriptionSql = "Select file From Files WHERE rowid=?1;";
 
@@ -35,10 +41,11 @@ DBITEM_FileList* AsFileRecord(const std::unique_ptr<BaseItem>& item) {
     return static_cast<DBITEM_FileList*>(item.get());
 }
 
-std::string_view ColumnText(sqlite3_stmt* statement, int column) {
+// Empty for NULL.
+std::optional<std::string_view> ColumnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)))
-                : std::string_view();
+    if (!text) return std::nullopt;
+    return std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
 }
 
 bool IsRegularFile(const MbdbRecord& entry) { return (entry.mode & 0xF000) == 0x8000 || entry.mode == 0; }
@@ -97,15 +104,21 @@ bool CFileListDB::OpenSqlite(const std::string& manifestPath) {
 
 bool CFileListDB::ReadFileRows() {
     index_.Clear();
+    // Each row also holds an archived description, so the file's size bounds
+    // the rows and their texts from above: room made once is not copied as
+    // it grows, and what is not used is never touched.
+    const int64_t fileBytes = std::max<int64_t>(platform::FileSize(path_), 0);
+    index_.Reserve(static_cast<size_t>(fileBytes / kLeastRowBytes), static_cast<size_t>(fileBytes / 4));
     sqlite3* db = db_ ? db_->handle() : nullptr;
     sqlite3_stmt* statement = nullptr;
     if (!db || sqlite3_prepare_v2(db, kManifestFileRowsSql, -1, &statement, nullptr) != SQLITE_OK) return false;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        // A NULL domain or path never matches a LIKE: no lookup could give it.
-        if (sqlite3_column_type(statement, 0) == SQLITE_NULL || sqlite3_column_type(statement, 1) == SQLITE_NULL)
-            continue;
-        index_.Add(ColumnText(statement, 0), ColumnText(statement, 1), ColumnText(statement, 2),
+        // A NULL domain or path (no text) never matches a LIKE: no lookup could give it.
+        const std::optional<std::string_view> domain = ColumnText(statement, 0);
+        const std::optional<std::string_view> relativePath = ColumnText(statement, 1);
+        if (!domain || !relativePath) continue;
+        index_.Add(*domain, *relativePath, ColumnText(statement, 2).value_or(std::string_view()),
                    sqlite3_column_int64(statement, 4));
     }
     const std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
@@ -128,6 +141,7 @@ bool CFileListDB::OpenMbdb(const std::string& manifestPath) {
     if (parsed.status != MbdbStatus::kParsed) return false;
     mbdb_ = std::move(parsed.records);
     index_.Clear();
+    index_.Reserve(mbdb_.size(), 0);
     for (size_t i = 0; i < mbdb_.size(); ++i)
         // Only regular files, as the SQLite manifest's flags=1 asks.
         if (IsRegularFile(mbdb_[i])) index_.Add(mbdb_[i].domain, mbdb_[i].relativePath, {}, static_cast<int64_t>(i));
