@@ -131,8 +131,10 @@ uint32_t ManifestFileIndex::DomainId(std::string_view domain) {
     return id;
 }
 
-void ManifestFileIndex::Add(std::string_view domain, std::string_view relativePath, std::string_view fileId,
+bool ManifestFileIndex::Add(std::string_view domain, std::string_view relativePath, std::string_view fileId,
                             int64_t source) {
+    // Places in the texts are 32 bits wide.
+    if (text_.size() + relativePath.size() + fileId.size() > UINT32_MAX) return false;
     Row row;
     row.domain = DomainId(domain);
     row.pathStart = Append(text_, relativePath);
@@ -141,6 +143,7 @@ void ManifestFileIndex::Add(std::string_view domain, std::string_view relativePa
     row.idLength = static_cast<uint32_t>(fileId.size());
     row.source = source;
     rows_.push_back(row);
+    return true;
 }
 
 void ManifestFileIndex::Finish() {

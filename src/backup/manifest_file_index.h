@@ -25,7 +25,8 @@ public:
     // Room for about this many rows and bytes of path and id, made once.
     void Reserve(size_t rows, size_t textBytes);
     // Rows come in the order lookups give them back; only regular files.
-    void Add(std::string_view domain, std::string_view relativePath, std::string_view fileId, int64_t source);
+    // False, and nothing added, once the texts would pass 4 GiB.
+    bool Add(std::string_view domain, std::string_view relativePath, std::string_view fileId, int64_t source);
     // Builds the maps; call once after the last Add.
     void Finish();
 

@@ -118,10 +118,15 @@ bool CFileListDB::ReadFileRows() {
         const std::optional<std::string_view> domain = ColumnText(statement, 0);
         const std::optional<std::string_view> relativePath = ColumnText(statement, 1);
         if (!domain || !relativePath) continue;
-        index_.Add(*domain, *relativePath, ColumnText(statement, 2).value_or(std::string_view()),
-                   sqlite3_column_int64(statement, 4));
+        if (!index_.Add(*domain, *relativePath, ColumnText(statement, 2).value_or(std::string_view()),
+                        sqlite3_column_int64(statement, 4))) {
+            rc = SQLITE_FULL;
+            break;
+        }
     }
-    const std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
+    const std::string error = rc == SQLITE_DONE ? std::string()
+                              : rc == SQLITE_FULL ? std::string("too many file rows to hold")
+                                                  : sqlite3_errmsg(db);
     sqlite3_finalize(statement);
     if (!error.empty()) {
         // A damaged page midway: the rows before it are still the backup's.
@@ -142,9 +147,14 @@ bool CFileListDB::OpenMbdb(const std::string& manifestPath) {
     mbdb_ = std::move(parsed.records);
     index_.Clear();
     index_.Reserve(mbdb_.size(), 0);
-    for (size_t i = 0; i < mbdb_.size(); ++i)
+    for (size_t i = 0; i < mbdb_.size(); ++i) {
         // Only regular files, as the SQLite manifest's flags=1 asks.
-        if (IsRegularFile(mbdb_[i])) index_.Add(mbdb_[i].domain, mbdb_[i].relativePath, {}, static_cast<int64_t>(i));
+        if (!IsRegularFile(mbdb_[i])) continue;
+        if (!index_.Add(mbdb_[i].domain, mbdb_[i].relativePath, {}, static_cast<int64_t>(i))) {
+            if (messages_) *messages_ << "Manifest.mbdb: too many records to hold; kept " << index_.size() << '\n';
+            break;
+        }
+    }
     index_.Finish();
     return true;
 }
