@@ -1,10 +1,12 @@
 #include "analysis/analyse_category.h"
 
 #include <ctime>
+#include <iostream>
 
 #include "analysis/category_dispatcher.h"
 #include "backup/manifest_index.h"
 #include "categories/category_registry.h"
+#include "runtime/run_log_stream.h"
 #include "runtime/usage_event.h"
 
 namespace {
@@ -57,7 +59,14 @@ AnalysisOutcome AnalyseCategory(CFileListDB& manifest, int category, const Analy
 AnalysisOutcome AnalyseCategory(const std::string& backupFolder, int category, const AnalysisOptions& options,
                                 AnalysisEvents& events) {
     ReportUsageEvent(10, FramedUsageText("Analysis Data Start"));
+    // Parse messages go to the run log and standard error, never to standard output.
+    RunLogStream messages("manifest", options.manifestMessages ? *options.manifestMessages : std::cerr);
     CFileListDB manifest;
-    if (!manifest.Open(backupFolder)) return AnalysisOutcome{};
+    manifest.setMessageStream(&messages);
+    if (!manifest.Open(backupFolder)) {
+        AnalysisOutcome refused;
+        refused.problem = manifest.problem();
+        return refused;
+    }
     return AnalyseCategory(manifest, category, options, events);
 }

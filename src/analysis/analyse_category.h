@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "analysis/account_store.h"
+#include "backup/manifest_problem.h"
 #include "categories/category_result.h"
 #include "model/analysis_notice.h"
 
@@ -26,10 +28,14 @@ struct AnalysisOptions {
     // the accounts are searched for anew and not kept.
     AccountStore* accounts = nullptr;
     int64_t now = 0;  // seconds since 1970; 0: the clock
+    // Where the manifest's parse messages go besides the run log; null:
+    // standard error. Never standard output.
+    std::ostream* manifestMessages = nullptr;
 };
 
 struct AnalysisOutcome {
-    bool manifestOpened = false;  // false: not a readable backup, nothing else is set
+    bool manifestOpened = false;  // false: not a readable backup, only `problem` is set
+    ManifestProblem problem = ManifestProblem::kNone;
     int page = kPageNothingFound;
     // Whether the result page shows the category's list: false when the
     // category could not be read at all (its page then shows no list).

@@ -1,10 +1,12 @@
 #include "analysis/analysis_run.h"
 
 #include <ctime>
+#include <iostream>
 
 #include "backup/manifest_index.h"
 #include "categories/category_registry.h"
 #include "platform/path_util.h"
+#include "runtime/run_log_stream.h"
 #include "runtime/usage_event.h"
 
 class AnalysisRun::ProgressToView : public AnalysisEvents {
@@ -47,8 +49,12 @@ int AnalysisRun::Start(const std::string& backupFolder, int category, int viewOp
     if (!keepAccounts) accounts_ = std::make_unique<AccountStore>();
 
     auto manifest = std::make_unique<CFileListDB>();
-    if (!manifest->Open(backupFolder)) {
-        view_.BackupNotReadable();
+    RunLogStream messages("manifest", std::cerr);
+    manifest->setMessageStream(&messages);
+    const int opened = manifest->Open(backupFolder);
+    manifest->setMessageStream(&std::cerr);  // the stream above ends here
+    if (!opened) {
+        view_.BackupNotReadable(manifest->problem());
         return 0;
     }
     backupFolder_ = backupFolder;

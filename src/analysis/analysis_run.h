@@ -24,7 +24,8 @@ public:
     AnalysisRun& operator=(const AnalysisRun&) = delete;
 
     // 1 when a worker was started or cached accounts were shown; 0 when the
-    // backup's manifest does not open (the view hears BackupNotReadable) or
+    // backup's manifest does not open (the view hears BackupNotReadable with
+    // the reason) or
     // a worker is still running (the request is refused and nothing
     // changes: no two workers ever share the results).
     int Start(const std::string& backupFolder, int category, int viewOption);

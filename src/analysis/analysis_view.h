@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/account_store.h"
+#include "backup/manifest_problem.h"
 #include "model/base_item.h"
 
 class AnalysisView {
@@ -14,8 +15,8 @@ public:
 
     // Calling thread of Start: a run of `category` begins.
     virtual void AnalysisStarted(int category) = 0;
-    // Calling thread of Start: the folder holds no readable backup.
-    virtual void BackupNotReadable() = 0;
+    // Calling thread of Start: the folder holds no readable backup; `problem` says why.
+    virtual void BackupNotReadable(ManifestProblem problem) = 0;
     // Worker: progress in percent.
     virtual void AnalysisProgress(int percent) = 0;
     // Worker, or the calling thread of Start when cached accounts are shown:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "backup/backup_encryption.h"
 #include "backup/info_plist_facts.h"
 #include "platform/known_folders.h"
 #include "platform/path_util.h"
@@ -54,6 +55,7 @@ bool ReadBackupFolder(const std::string& folder, const DeviceModelTable& models,
     row.systemVersion = facts.productVersion;
     row.productType = facts.productType;
     row.model = models.ModelName(facts.productType);
+    row.encrypted = BackupIsEncrypted(folder);
     return true;
 }
 

@@ -24,4 +24,5 @@ struct BackupInfo {
     std::string productType;    // e.g. "iPhone10,3", as the backup names the device
     std::string model;          // the model name for productType, or productType itself
     int64_t size = -1;          // bytes below the folder; -1 until computed
+    bool encrypted = false;     // Manifest.plist says so; its stores cannot be read
 };

@@ -1,26 +1,33 @@
 #include "backup/manifest_index.h"
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 
+#include "backup/backup_encryption.h"
 #include "backup/file_description.h"
 #include "backup/folder_search.h"
-#include "backup/like_pattern.h"
 #include "platform/path_util.h"
 #include "platform/sha1.h"
 #include "platform/text_codec.h"
 
 namespace {
 
-// Same rows, in the same order, as "Select * From Files WHERE domain like ? and
-// flags=1 and relativePath LIKE ?". The LIKE on domain cannot use the domain
-// index (its collation is binary), so the matching domains are found in the
-// small covering index first and only their rows are read: a full scan of a
-// large manifest costs several times more. "+flags" keeps the planner off the
-// flags index, which every file row shares.
-constexpr const char* kLookupSql =
-    "Select * From Files WHERE domain IN (Select DISTINCT domain From Files WHERE domain like ?1)"
-    " and +flags=1 and relativePath LIKE ?2 ORDER BY rowid;";
+// Few file rows of a Manifest.db take fewer bytes of the file: a guess of
+// the row count that errs high (past it the rows still grow as needed).
+constexpr int64_t kLeastRowBytes = 128;
+
+constexpr const char* kDescriptionSql = "Select file From Files WHERE rowid=?1;";
+
+// lstat: a dangling link named like a manifest is a manifest that cannot be read.
+bool EntryExists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
 
 bool IsPlainHex(const std::string& id) {
     if (id.size() < 2) return false;
@@ -34,97 +41,168 @@ DBITEM_FileList* AsFileRecord(const std::unique_ptr<BaseItem>& item) {
     return static_cast<DBITEM_FileList*>(item.get());
 }
 
+// Empty for NULL.
+std::optional<std::string_view> ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    if (!text) return std::nullopt;
+    return std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+bool IsRegularFile(const MbdbRecord& entry) { return (entry.mode & 0xF000) == 0x8000 || entry.mode == 0; }
+
 }  // namespace
 
-CFileListDB::CFileListDB() : messages_(&std::cout) {}
+// "+flags" keeps the planner off the flags index, which every file row
+// shares: the table is read straight through in rowid order.
+const char kManifestFileRowsSql[] =
+    "Select domain, relativePath, fileID, flags, rowid From Files WHERE +flags=1 ORDER BY rowid;";
+
+CFileListDB::CFileListDB() : messages_(&std::cerr) {}
 
 std::string CFileListDB::TableName(int) {
     throw std::logic_error("The method or operation is not implemented.");
 }
 
-void CFileListDB::ReadRow(int tableIndex, std::unique_ptr<BaseItem>& record, CppSQLite3Query& query) {
-    if (tableIndex != 0) {
-        CDbSqlite::ReadRow(tableIndex, record, query);
-        return;
-    }
-    auto file = std::make_unique<DBITEM_FileList>();
-    file->fileId = query.getStringField(0);
-    file->domain = query.getStringField(1);
-    file->relativePath = platform::Utf8ToWide(query.getStringField(2));
-    file->flags = query.getIntField(3);
-    if (details_) {
-        const int column = query.fieldIndex("file");
-        if (column >= 0) {
-            int length = 0;
-            const unsigned char* blob = query.getBlobField(column, length);
-            if (blob && length > 0) {
-                file->description.assign(blob, blob + length);
-                DecodeFileDescription(blob, static_cast<size_t>(length), *file);
-            }
-        }
-    }
-    record = std::move(file);
-}
-
 int CFileListDB::Open(const char* path, int) {
-    if (!path) return 0;
-    const std::string folder = path;
-    // Any folder without a manifest reads as a plain folder of app data; a
-    // folder that is not there at all is no backup.
-    if (!platform::DirectoryExists(folder)) return 0;
-    const std::string sqliteManifest = platform::JoinPath(folder, "Manifest.db");
-    if (platform::FileExists(sqliteManifest)) return CDbSqlite::Open(sqliteManifest.c_str(), kManifestSqlite);
-
     Close();  // a manifest opened before may have been an SQLite one
-    mode_ = platform::FileExists(platform::JoinPath(folder, "Manifest.mbdb")) ? kManifestMbdb
-                                                                               : kManifestFolder;
+    mbdb_.clear();
+    problem_ = ManifestProblem::kNone;
+    if (!path || !platform::DirectoryExists(path)) return Fail(ManifestProblem::kNoBackup);
+    const std::string folder = path;
+    // Its stores cannot be read without the password: refused, not read as garbage.
+    if (BackupIsEncrypted(folder)) return Fail(ManifestProblem::kEncrypted);
+    const std::string sqliteManifest = platform::JoinPath(folder, "Manifest.db");
+    if (EntryExists(sqliteManifest))
+        return OpenSqlite(sqliteManifest) ? 1 : Fail(ManifestProblem::kUnreadable);
+    const std::string mbdbManifest = platform::JoinPath(folder, "Manifest.mbdb");
+    if (EntryExists(mbdbManifest))
+        return OpenMbdb(mbdbManifest) ? 1 : Fail(ManifestProblem::kUnreadable);
+
+    mode_ = kManifestFolder;
     path_.clear();
     folder_ = platform::WithTrailingSeparator(folder);
-    mbdb_.clear();
-    if (mode_ == kManifestFolder) return 1;
-
-    MbdbParseResult parsed = ParseMbdbFile(platform::JoinPath(folder, "Manifest.mbdb"), messages_);
-    if (parsed.status != MbdbStatus::kParsed) return 0;
-    mbdb_ = std::move(parsed.records);
     return 1;
+}
+
+int CFileListDB::Fail(ManifestProblem problem) {
+    Close();
+    mbdb_.clear();
+    mode_ = -1;
+    path_.clear();
+    folder_.clear();
+    problem_ = problem;
+    return 0;
+}
+
+bool CFileListDB::OpenSqlite(const std::string& manifestPath) {
+    if (!platform::FileExists(manifestPath) || !CDbSqlite::Open(manifestPath.c_str(), kManifestSqlite))
+        return false;
+    // Opening reads nothing yet: a file that is no database, or one without
+    // the Files table, shows itself here rather than as lookups that find nothing.
+    return ReadFileRows();
+}
+
+bool CFileListDB::ReadFileRows() {
+    index_.Clear();
+    // Each row also holds an archived description, so the file's size bounds
+    // the rows and their texts from above: room made once is not copied as
+    // it grows, and what is not used is never touched.
+    const int64_t fileBytes = std::max<int64_t>(platform::FileSize(path_), 0);
+    index_.Reserve(static_cast<size_t>(fileBytes / kLeastRowBytes), static_cast<size_t>(fileBytes / 4));
+    sqlite3* db = db_ ? db_->handle() : nullptr;
+    sqlite3_stmt* statement = nullptr;
+    if (!db || sqlite3_prepare_v2(db, kManifestFileRowsSql, -1, &statement, nullptr) != SQLITE_OK) return false;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        // A NULL domain or path (no text) never matches a LIKE: no lookup could give it.
+        const std::optional<std::string_view> domain = ColumnText(statement, 0);
+        const std::optional<std::string_view> relativePath = ColumnText(statement, 1);
+        if (!domain || !relativePath) continue;
+        if (!index_.Add(*domain, *relativePath, ColumnText(statement, 2).value_or(std::string_view()),
+                        sqlite3_column_int64(statement, 4))) {
+            rc = SQLITE_FULL;
+            break;
+        }
+    }
+    const std::string error = rc == SQLITE_DONE ? std::string()
+                              : rc == SQLITE_FULL ? std::string("too many file rows to hold")
+                                                  : sqlite3_errmsg(db);
+    sqlite3_finalize(statement);
+    if (!error.empty()) {
+        // A damaged page midway: the rows before it are still the backup's.
+        if (messages_) *messages_ << "Manifest.db: read stopped after " << index_.size() << " file rows: " << error << '\n';
+        if (index_.size() == 0) return false;
+    }
+    index_.Finish();
+    return true;
+}
+
+bool CFileListDB::OpenMbdb(const std::string& manifestPath) {
+    mode_ = kManifestMbdb;
+    path_.clear();
+    folder_ = platform::WithTrailingSeparator(platform::FolderOf(manifestPath));
+    // A record cut short ends the parse; the records before it are kept.
+    MbdbParseResult parsed = ParseMbdbFile(manifestPath, messages_);
+    if (parsed.status != MbdbStatus::kParsed) return false;
+    mbdb_ = std::move(parsed.records);
+    index_.Clear();
+    index_.Reserve(mbdb_.size(), 0);
+    for (size_t i = 0; i < mbdb_.size(); ++i) {
+        // Only regular files, as the SQLite manifest's flags=1 asks.
+        if (!IsRegularFile(mbdb_[i])) continue;
+        if (!index_.Add(mbdb_[i].domain, mbdb_[i].relativePath, {}, static_cast<int64_t>(i))) {
+            if (messages_) *messages_ << "Manifest.mbdb: too many records to hold; kept " << index_.size() << '\n';
+            break;
+        }
+    }
+    index_.Finish();
+    return true;
 }
 
 bool CFileListDB::Lookup(const std::string& domainPattern, const std::string& pathPattern,
                          RecordList& records) {
-    switch (mode_) {
-    case kManifestSqlite:
-        return RunQuery(0, kLookupSql, records, SqlParams{domainPattern, "%" + pathPattern}) != 0;
-    case kManifestMbdb:
-        return LookupMbdb(domainPattern, pathPattern, records);
-    default:
-        return false;
-    }
-}
-
-// The older manifest has no query engine: the same LIKE rules are applied to
-// every record, so both manifest kinds answer a pattern alike.
-bool CFileListDB::LookupMbdb(const std::string& domainPattern, const std::string& pathPattern,
-                             RecordList& records) const {
-    const std::string relativePattern = "%" + pathPattern;
-    for (const MbdbRecord& entry : mbdb_) {
-        // Only regular files, as the SQLite manifest's flags=1 asks.
-        if ((entry.mode & 0xF000) != 0x8000 && entry.mode != 0) continue;
-        if (!LikeMatch(domainPattern, entry.domain) || !LikeMatch(relativePattern, entry.relativePath))
-            continue;
-        auto file = std::make_unique<DBITEM_FileList>();
-        file->domain = entry.domain;
-        file->relativePath = platform::Utf8ToWide(entry.relativePath);
-        file->fileId = platform::Sha1Hex(entry.domain + "-" + entry.relativePath);
-        file->flags = 1;
-        file->lastModified = entry.lastModified;
-        file->lastStatusChange = entry.created;
-        file->birth = entry.created;
-        file->size = static_cast<int64_t>(entry.size);
-        file->SetFileNameFromPath();
-        file->time = static_cast<double>(file->birth);
-        records.push_back(std::move(file));
+    if (mode_ != kManifestSqlite && mode_ != kManifestMbdb) return false;
+    for (uint32_t index : index_.Lookup(domainPattern, pathPattern)) {
+        const ManifestFileIndex::Row& row = index_.row(index);
+        if (mode_ == kManifestSqlite)
+            records.push_back(SqliteFileRecord(row));
+        else
+            records.push_back(MbdbFileRecord(mbdb_[static_cast<size_t>(row.source)]));
     }
     return true;
+}
+
+std::unique_ptr<DBITEM_FileList> CFileListDB::SqliteFileRecord(const ManifestFileIndex::Row& row) {
+    auto file = std::make_unique<DBITEM_FileList>();
+    file->fileId = std::string(index_.fileId(row));
+    file->domain = index_.domain(row);
+    file->relativePath = platform::Utf8ToWide(index_.relativePath(row));
+    file->flags = 1;
+    if (!details_) return file;
+    // The archived description is large and seldom asked for: read per record.
+    ForEachRow(kDescriptionSql, [&file](CppSQLite3Query& query) {
+        int length = 0;
+        const unsigned char* blob = query.getBlobField(0, length);
+        if (!blob || length <= 0) return;
+        file->description.assign(blob, blob + length);
+        DecodeFileDescription(blob, static_cast<size_t>(length), *file);
+    }, SqlParams{row.source});
+    return file;
+}
+
+std::unique_ptr<DBITEM_FileList> CFileListDB::MbdbFileRecord(const MbdbRecord& entry) const {
+    auto file = std::make_unique<DBITEM_FileList>();
+    file->domain = entry.domain;
+    file->relativePath = platform::Utf8ToWide(entry.relativePath);
+    file->fileId = platform::Sha1Hex(entry.domain + "-" + entry.relativePath);
+    file->flags = 1;
+    file->lastModified = entry.lastModified;
+    file->lastStatusChange = entry.created;
+    file->birth = entry.created;
+    file->size = static_cast<int64_t>(entry.size);
+    file->SetFileNameFromPath();
+    file->time = static_cast<double>(file->birth);
+    return file;
 }
 
 std::string CFileListDB::StoredPath(const std::string& fileId) const {

@@ -22,7 +22,7 @@ bool Analyse(CFileListDB& manifest, AnalysisEvents& events, CategoryResult& resu
     auto stores = std::make_unique<ContactStores>();
     if (!store.path.empty()) {
         stores->contacts = std::make_unique<CAddressBookDB>();
-        ReadStore(*stores->contacts, store.path, events, result);
+        ReadStore(*stores->contacts, store, events, result);
     }
     result.stores = std::move(stores);
     return true;

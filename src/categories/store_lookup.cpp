@@ -1,18 +1,73 @@
 #include "categories/store_lookup.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
+#include "backup/like_pattern.h"
 #include "backup/manifest_index.h"
 #include "extract/system/address_book_db.h"
 #include "model/analysis_notice.h"
+#include "platform/text_codec.h"
+#include "runtime/run_log_line.h"
+
+namespace {
+
+const DBITEM_FileList& FileRecord(const std::unique_ptr<BaseItem>& item) {
+    return static_cast<const DBITEM_FileList&>(*item);
+}
+
+// Where the manifest stores the file listed as `store`'s path plus `suffix`;
+// empty when it lists none.
+std::string ListedSideFile(CFileListDB& manifest, const DBITEM_FileList& store, const char* suffix) {
+    const std::string relativePath = platform::WideToUtf8(store.relativePath) + suffix;
+    RecordList records;
+    manifest.FindFileRecords(false, EscapeLike(relativePath), EscapeLike(store.domain), true, records);
+    for (const auto& item : records) {
+        const DBITEM_FileList& side = FileRecord(item);
+        // The lookup matches the path's end and ignores case; a side file is
+        // the store's own path and suffix, nothing else.
+        if (side.domain == store.domain && platform::WideToUtf8(side.relativePath) == relativePath)
+            return manifest.StoredPath(side.fileId);
+    }
+    return {};
+}
+
+// A folder (or anything but a file) under a side file's name is no side
+// file: it is left out, and the run log says so.
+void LogSideFilesLeftOut(const std::string& store, const db::SideFiles& listed) {
+    const db::SideFiles used = db::ExistingSideFiles(store, listed);
+    const std::pair<std::string, std::string> candidates[] = {
+        {listed.wal.empty() ? store + "-wal" : listed.wal, used.wal},
+        {listed.journal.empty() ? store + "-journal" : listed.journal, used.journal},
+    };
+    for (const auto& [candidate, taken] : candidates) {
+        struct stat info {};
+        if (taken.empty() && lstat(candidate.c_str(), &info) == 0)
+            AppendRunLogLine("side file left out, not a regular file: " + candidate + " (store " + store + ")");
+    }
+}
+
+}  // namespace
 
 StoreLookup FindStore(CFileListDB& manifest, const char* domain, const std::string& devicePath) {
-    const bool plainFolder = manifest.kind() == kManifestFolder;
-    const std::string pattern = plainFolder ? devicePath.substr(1) : devicePath;
-    std::vector<std::string> paths;
     StoreLookup found;
-    found.ran = manifest.FindFiles(pattern, plainFolder ? manifest.folder() : domain, true, paths) != 0;
-    if (!paths.empty()) found.path = paths.front();
+    if (manifest.kind() == kManifestFolder) {
+        std::vector<std::string> paths;
+        found.ran = manifest.FindFiles(devicePath.substr(1), manifest.folder(), true, paths) != 0;
+        if (!paths.empty()) found.path = paths.front();
+    } else {
+        // A device path is a name, not a pattern: a "_" or "%" in it stands for itself.
+        RecordList records;
+        manifest.FindFileRecords(false, EscapeLike(devicePath), domain, true, records);
+        found.ran = manifest.lastLookupRan();
+        if (records.empty()) return found;
+        const DBITEM_FileList& store = FileRecord(records.front());
+        found.path = manifest.StoredPath(store.fileId);
+        found.sides.wal = ListedSideFile(manifest, store, "-wal");
+        found.sides.journal = ListedSideFile(manifest, store, "-journal");
+    }
+    if (!found.path.empty()) LogSideFilesLeftOut(found.path, found.sides);
     return found;
 }
 
@@ -20,13 +75,14 @@ StoreLookup FindContactsStore(CFileListDB& manifest) {
     return FindStore(manifest, kHomeDomain, "/AddressBook.sqlitedb");
 }
 
-std::unique_ptr<CAddressBookDB> ContactsForNames(const std::string& path, AnalysisEvents& events) {
-    if (path.empty()) return nullptr;
+std::unique_ptr<CAddressBookDB> ContactsForNames(const StoreLookup& store, AnalysisEvents& events) {
+    if (store.path.empty()) return nullptr;
     events.Progress(10);
     auto contacts = std::make_unique<CAddressBookDB>();
     contacts->SetNotices(&events);
+    contacts->SetSideFiles(store.sides);
     // Partners are only named by live numbers.
-    contacts->OpenLive(path.c_str());
+    contacts->OpenLive(store.path.c_str());
     contacts->Close();
     return contacts;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "categories/category_result.h"
+#include "db/evidence_open.h"
 #include "extract/system/address_book_db.h"
 #include "model/analysis_notice.h"
 
@@ -16,28 +17,34 @@ constexpr const char* kHomeDomain = "HomeDomain";
 struct StoreLookup {
     bool ran = false;  // false: the lookup itself failed
     std::string path;  // the first match; empty when there is none
+    // Its "-wal" and "-journal" as the manifest lists them (stored under
+    // names of their own); empty in a plain folder, where they lie beside it.
+    db::SideFiles sides;
 };
 
-// The file of `devicePath` (beginning with '/') in `domain`. A plain folder
-// of app data has no domains: the folder is searched for the bare file name.
+// The file of `devicePath` (beginning with '/') in `domain`, with its side
+// files. A plain folder of app data has no domains: the folder is searched
+// for the bare file name. A side file that is no regular file (a folder
+// named like one) is left out with a line in the run log.
 StoreLookup FindStore(CFileListDB& manifest, const char* domain, const std::string& devicePath);
 
 // The phone's address book, when the backup has one.
 StoreLookup FindContactsStore(CFileListDB& manifest);
 
-// The live persons of the address book at `path`, read to name the partners
-// of calls and messages; null when `path` is empty.
-std::unique_ptr<CAddressBookDB> ContactsForNames(const std::string& path, AnalysisEvents& events);
+// The live persons of the address book found, read to name the partners of
+// calls and messages; null when none was found.
+std::unique_ptr<CAddressBookDB> ContactsForNames(const StoreLookup& store, AnalysisEvents& events);
 
-// Reads the whole store at `path` (live and carved records) with
-// `extractor`, reporting to `events`; the store becomes the result's
-// database and the extractor's records its list.
+// Reads the whole store found (live and carved records) with `extractor`,
+// reporting to `events`; the store becomes the result's database and the
+// extractor's records its list.
 template <class Extractor>
-void ReadStore(Extractor& extractor, const std::string& path, AnalysisEvents& events, CategoryResult& result) {
+void ReadStore(Extractor& extractor, const StoreLookup& store, AnalysisEvents& events, CategoryResult& result) {
     events.Progress(10);
-    result.databasePath = path;
+    result.databasePath = store.path;
     extractor.SetNotices(&events);
-    extractor.Open(path.c_str(), 0);
+    extractor.SetSideFiles(store.sides);
+    extractor.Open(store.path.c_str(), 0);
     extractor.Close();
     result.records = &extractor.Results();
 }
@@ -56,11 +63,11 @@ bool AnalyseStoreNamedByContacts(CFileListDB& manifest, const char* devicePath, 
     const StoreLookup contactsStore = FindContactsStore(manifest);
     if (!contactsStore.ran) return false;
     auto stores = std::make_unique<Stores>();
-    stores->contacts = ContactsForNames(contactsStore.path, events);
+    stores->contacts = ContactsForNames(contactsStore, events);
     const StoreLookup store = FindStore(manifest, kHomeDomain, devicePath);
     if (!store.path.empty()) {
         stores->store = std::make_unique<Extractor>(stores->contacts.get());
-        ReadStore(*stores->store, store.path, events, result);
+        ReadStore(*stores->store, store, events, result);
     }
     result.stores = std::move(stores);
     return true;

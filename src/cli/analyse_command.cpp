@@ -242,7 +242,7 @@ int RunAnalyseCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
     if (!LoadCommandConfiguration("analyse", err)) return 1;
 
     CommandAnalysis analysis(trace ? &err : nullptr, isatty(STDERR_FILENO) ? &err : nullptr);
-    if (!analysis.Run(positional[0], category)) {
+    if (!analysis.Run(positional[0], category, &err)) {
         err << "tarvenix analyse: " << platform::WideToUtf8(analysis.Message()) << '\n';
         return 1;
     }

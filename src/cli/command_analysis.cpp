@@ -1,8 +1,12 @@
 #include "cli/command_analysis.h"
 
+#include <iostream>
+#include <sstream>
+
 #include "config/language_text.h"
 #include "model/category_id.h"
 #include "platform/path_util.h"
+#include "platform/text_codec.h"
 
 int ParseCategory(const std::string& text) {
     if (text.empty()) return -1;
@@ -50,17 +54,26 @@ private:
 CommandAnalysis::CommandAnalysis(std::ostream* trace, std::ostream* progressBar)
     : trace_(trace), progressBar_(progressBar) {}
 
-bool CommandAnalysis::Run(const std::string& backupFolder, int category) {
+bool CommandAnalysis::Run(const std::string& backupFolder, int category, std::ostream* messages) {
     message_.clear();
     notices_.clear();
+    std::ostringstream said;
     {
         Reporter reporter(trace_, progressBar_, notices_);
-        outcome_ = AnalyseCategory(backupFolder, category, AnalysisOptions{}, reporter);
+        AnalysisOptions options;
+        options.manifestMessages = &said;
+        outcome_ = AnalyseCategory(backupFolder, category, options, reporter);
     }
     if (!outcome_.manifestOpened) {
-        message_ = LanguageText(L"NoBackupFound");
+        message_ = LanguageText(ManifestProblemKey(outcome_.problem));
+        std::string reason = said.str();
+        for (char& c : reason)
+            if (c == '\n') c = ' ';
+        while (!reason.empty() && reason.back() == ' ') reason.pop_back();
+        if (!reason.empty()) message_ += L" (" + platform::Utf8ToWide(reason) + L")";
         return false;
     }
+    (messages ? *messages : std::cerr) << said.str();
     if (trace_)
         *trace_ << "page " << outcome_.page << (outcome_.listFilled ? ", " : ", no list, ")
                 << outcome_.Records().size() << " entries\n";

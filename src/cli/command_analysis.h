@@ -20,8 +20,10 @@ public:
     CommandAnalysis(std::ostream* trace, std::ostream* progressBar);
 
     // Runs one analysis to its end. False when the folder holds no readable
-    // backup (Message() says so).
-    bool Run(const std::string& backupFolder, int category);
+    // backup (Message() says so in one line, with what the manifest said).
+    // Otherwise the manifest's parse messages go to `messages` (null:
+    // standard error).
+    bool Run(const std::string& backupFolder, int category, std::ostream* messages = nullptr);
 
     int Page() const { return outcome_.page; }
     const std::wstring& Message() const { return message_; }

@@ -52,7 +52,7 @@ int RunExportCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
     if (!LoadCommandConfiguration("export", err)) return 1;
 
     CommandAnalysis analysis(nullptr, nullptr);
-    if (!analysis.Run(positional[0], category)) {
+    if (!analysis.Run(positional[0], category, &err)) {
         err << "tarvenix export: " << platform::WideToUtf8(analysis.Message()) << '\n';
         return 1;
     }

@@ -1,5 +1,6 @@
 // tarvenix files BACKUP [--domain PATTERN] [--path PATTERN] [--details] [--json]
-// Lists the stored files of a backup whose domain and relative path match.
+// Lists the stored files of a backup whose domain and relative path match
+// (SQL LIKE patterns; a backslash makes the next character stand for itself).
 #include <json/value.h>
 
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "cli/json_lines.h"
 #include "platform/path_util.h"
 #include "platform/text_codec.h"
+#include "runtime/run_log_line.h"
 
 namespace {
 
@@ -76,7 +78,10 @@ int RunFilesCommand(const CommandArgs& args, std::ostream& out, std::ostream& er
     // Standard output carries the listing: parse messages join the error line.
     std::ostringstream messages;
     manifest.setMessageStream(&messages);
-    if (!manifest.Open(options.backup)) {
+    const int opened = manifest.Open(options.backup);
+    std::istringstream said(messages.str());
+    for (std::string line; std::getline(said, line);) AppendRunLogLine("manifest: " + line);
+    if (!opened) {
         std::string reason = messages.str();
         for (char& c : reason)
             if (c == '\n') c = ' ';

@@ -86,6 +86,7 @@ int RunListCommand(const CommandArgs& args, std::ostream& out, std::ostream& err
             line["model"] = platform::SanitizeUtf8(row.model);
             line["size"] = sizes[i] >= 0 ? Json::Value(static_cast<Json::Int64>(sizes[i])) : Json::Value();
             line["size_text"] = sizeText;
+            line["encrypted"] = row.encrypted;
             WriteJsonLine(out, line);
         } else {
             out << PlainField(platform::Utf8ToAnsi(row.deviceName)) << '\t'

@@ -56,7 +56,7 @@ int CDbSqlite::Open(const char* path, int mode) {
         return 0;
     try {
         // File names are bytes here; SQLite takes them as they are.
-        db_->open(path_);
+        db_->open(path_, sides_);
     } catch (const CppSQLite3Exception&) {
         return 0;
     }
@@ -74,7 +74,7 @@ int CDbSqlite::EnsureOpen() {
             db_ = std::make_unique<CppSQLite3DB>();
             db_->setBusyTimeout(60000);
         }
-        db_->open(path_);
+        db_->open(path_, sides_);
     } catch (const CppSQLite3Exception&) {
         return 0;
     }

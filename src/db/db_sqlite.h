@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "db/sqlite_db.h"
 #include "db/sqlite_exception.h"
@@ -38,6 +39,9 @@ public:
     virtual int Open(const char* path, int mode);
 
     int EnsureOpen();
+    // The side files the next opens apply (a backup names them; see
+    // evidence_open.h). Default: those beside the file.
+    void SetSideFiles(db::SideFiles sides) { sides_ = std::move(sides); }
     void Close();
     // Returns the query's column count (0 when the file does not open or the
     // query fails before it is prepared).
@@ -73,6 +77,7 @@ protected:
     std::unique_ptr<CppSQLite3Query> query_;
     std::string path_;
     std::string folder_;
+    db::SideFiles sides_;
     std::string damage_;
 
     // Keeps `error` as the file's damage when it says the file is damaged.

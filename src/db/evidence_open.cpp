@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <sqlite3.h>
@@ -19,11 +20,17 @@ namespace {
 
 // Side files SQLite would replay into the database. The "-shm" index is not
 // among them: SQLite rebuilds it from the log.
-const char* const kSideSuffixes[] = {"-wal", "-journal"};
+constexpr const char* kWalSuffix = "-wal";
+constexpr const char* kJournalSuffix = "-journal";
 
-bool SideFileExists(const std::string& path) {
+bool IsRegularFile(const std::string& path) {
     struct stat info {};
-    return lstat(path.c_str(), &info) == 0;
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string ExistingSideFile(const std::string& listed, const std::string& beside) {
+    const std::string& path = listed.empty() ? beside : listed;
+    return IsRegularFile(path) ? path : std::string();
 }
 
 [[noreturn]] void RaiseCopyFailure(const std::string& what, int error) {
@@ -89,12 +96,16 @@ int CopyFile(const std::string& from, const std::string& to) {
 
 namespace db {
 
-bool NeedsPrivateCopy(const std::string& path) {
-    for (const char* suffix : kSideSuffixes) {
-        if (SideFileExists(path + suffix))
-            return true;
-    }
-    return false;
+SideFiles ExistingSideFiles(const std::string& path, const SideFiles& listed) {
+    SideFiles found;
+    found.wal = ExistingSideFile(listed.wal, path + kWalSuffix);
+    found.journal = ExistingSideFile(listed.journal, path + kJournalSuffix);
+    return found;
+}
+
+bool NeedsPrivateCopy(const std::string& path, const SideFiles& listed) {
+    const SideFiles found = ExistingSideFiles(path, listed);
+    return !found.wal.empty() || !found.journal.empty();
 }
 
 std::string ImmutableUri(const std::string& path) {
@@ -117,7 +128,7 @@ std::string ImmutableUri(const std::string& path) {
 
 }  // namespace db
 
-ScratchCopy::ScratchCopy(const std::string& databasePath) {
+ScratchCopy::ScratchCopy(const std::string& databasePath, const db::SideFiles& listed) {
     std::string pattern = platform::JoinPath(platform::ScratchFolder(), "db-XXXXXX");
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -135,12 +146,19 @@ ScratchCopy::ScratchCopy(const std::string& databasePath) {
         std::filesystem::remove_all(folder_, ignored);
         RaiseCopyFailure(databasePath, error);
     }
-    for (const char* suffix : kSideSuffixes) {
-        error = CopyFile(databasePath + suffix, databasePath_ + suffix);
+    // The copies take SQLite's names beside the copied database, wherever
+    // the originals lie.
+    const db::SideFiles sides = db::ExistingSideFiles(databasePath, listed);
+    const std::pair<const std::string*, const char*> copies[] = {{&sides.wal, kWalSuffix},
+                                                                 {&sides.journal, kJournalSuffix}};
+    for (const auto& [from, suffix] : copies) {
+        if (from->empty())
+            continue;
+        error = CopyFile(*from, databasePath_ + suffix);
         if (error && error != ENOENT) {
             std::error_code ignored;
             std::filesystem::remove_all(folder_, ignored);
-            RaiseCopyFailure(databasePath + suffix, error);
+            RaiseCopyFailure(*from, error);
         }
     }
 }

@@ -58,7 +58,7 @@ CppSQLite3DB::~CppSQLite3DB() {
     db_ = nullptr;
 }
 
-void CppSQLite3DB::open(const std::string& utf8Path) {
+void CppSQLite3DB::open(const std::string& utf8Path, const db::SideFiles& sides) {
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -68,9 +68,9 @@ void CppSQLite3DB::open(const std::string& utf8Path) {
     std::unique_ptr<ScratchCopy> scratch;
     std::string target;
     int flags = SQLITE_OPEN_FULLMUTEX | kExtendedCodes;
-    if (db::NeedsPrivateCopy(utf8Path)) {
+    if (db::NeedsPrivateCopy(utf8Path, sides)) {
         // The copy is ours: SQLite may roll back or read the log into it.
-        scratch = std::make_unique<ScratchCopy>(utf8Path);
+        scratch = std::make_unique<ScratchCopy>(utf8Path, sides);
         target = scratch->databasePath();
         flags |= SQLITE_OPEN_READWRITE;
     } else {

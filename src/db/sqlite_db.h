@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "db/evidence_open.h"
 #include "db/sqlite_query.h"
 
 struct sqlite3;
@@ -24,9 +25,10 @@ public:
     CppSQLite3DB& operator=(const CppSQLite3DB&) = delete;
     virtual ~CppSQLite3DB();
 
-    // Opens the file read-only. Raises CppSQLite3Exception with SQLite's code
-    // and message on failure.
-    void open(const std::string& utf8Path);
+    // Opens the file read-only, its side files those `sides` names or those
+    // beside it (see evidence_open.h). Raises CppSQLite3Exception with
+    // SQLite's code and message on failure.
+    void open(const std::string& utf8Path, const db::SideFiles& sides = {});
     void close();
     bool isOpen() const { return db_ != nullptr; }
 

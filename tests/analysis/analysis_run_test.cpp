@@ -15,6 +15,8 @@
 #include "extract/system/address_book_db.h"
 #include "model/category_id.h"
 #include "../extract/product_language.h"
+#include "platform/text_codec.h"
+#include "plist_writer.h"
 #include "runtime/usage_event.h"
 #include "temp_folder.h"
 
@@ -24,7 +26,9 @@ namespace {
 class RecordingView : public AnalysisView {
 public:
     void AnalysisStarted(int category) override { Note("started " + std::to_string(category)); }
-    void BackupNotReadable() override { Note("not readable"); }
+    void BackupNotReadable(ManifestProblem problem) override {
+        Note(std::string("not readable: ") + platform::WideToUtf8(ManifestProblemKey(problem)));
+    }
     void AnalysisProgress(int percent) override {
         const std::lock_guard<std::mutex> lock(mutex_);
         progress.push_back(percent);
@@ -158,20 +162,30 @@ TEST_F(AnalysisRunTest, EveryRunReadsTheStoreAfreshAndReportsItsStartAndEnd) {
     EXPECT_EQ(view.progress.front(), 10);  // reported before each extractor is built
 }
 
-TEST_F(AnalysisRunTest, AFolderThatIsNotThereShowsNoBackupFound) {
+TEST_F(AnalysisRunTest, AFolderThatDoesNotOpenSaysWhy) {
     TempFolder root;
-    RecordingView view;
-    AnalysisRun run(view);
-    EXPECT_EQ(run.Start(root.Sub("gone"), kCategoryMessages, 0), 0);
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"started 5", "not readable"}));
-    EXPECT_TRUE(view.pages.empty());
-    EXPECT_FALSE(run.Running());
-    // A damaged manifest does not open either.
-    std::filesystem::create_directories(root.Sub("damaged"));
-    { std::ofstream(root.Sub("damaged/Manifest.mbdb")) << "not a manifest"; }
-    view.calls.clear();
-    EXPECT_EQ(run.Start(root.Sub("damaged"), kCategoryMessages, 0), 0);
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"started 5", "not readable"}));
+    std::filesystem::create_directories(root.Sub("damaged-mbdb"));
+    { std::ofstream(root.Sub("damaged-mbdb/Manifest.mbdb")) << "not a manifest"; }
+    std::filesystem::create_directories(root.Sub("damaged-db"));
+    { std::ofstream(root.Sub("damaged-db/Manifest.db")) << std::string(4096, 'Z'); }
+    std::filesystem::create_directories(root.Sub("db-folder/Manifest.db"));
+    std::filesystem::create_directories(root.Sub("encrypted"));
+    { std::ofstream(root.Sub("encrypted/Manifest.plist")) << WriteXmlPlist(PlistValue::Dictionary{{"IsEncrypted", true}}); }
+    const std::pair<const char*, const char*> cases[] = {
+        {"gone", "NoBackupFound"},
+        {"damaged-mbdb", "ManifestUnreadable"},
+        {"damaged-db", "ManifestUnreadable"},
+        {"db-folder", "ManifestUnreadable"},
+        {"encrypted", "BackupEncrypted"},
+    };
+    for (const auto& [name, key] : cases) {
+        RecordingView view;
+        AnalysisRun run(view);
+        EXPECT_EQ(run.Start(root.Sub(name), kCategoryMessages, 0), 0) << name;
+        EXPECT_EQ(view.calls, (std::vector<std::string>{"started 5", std::string("not readable: ") + key})) << name;
+        EXPECT_TRUE(view.pages.empty());
+        EXPECT_FALSE(run.Running());
+    }
 }
 
 TEST_F(AnalysisRunTest, MissingStoresEndOnTheirPages) {

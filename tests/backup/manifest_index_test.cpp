@@ -165,15 +165,38 @@ TEST(ManifestIndex, FileIdsThatAreNoHexNeverLeaveTheBackup) {
     EXPECT_EQ(RelativePaths(records), std::set<std::string>{"Library/SMS/sms.db"});
 }
 
-TEST(ManifestIndex, ManifestThatIsNoDatabaseGivesNoRecords) {
+TEST(ManifestIndex, AManifestThatCannotBeReadIsAnErrorNotAPlainFolder) {
     TempFolder folder;
-    fs::create_directories(folder.Sub("backup"));
-    std::ofstream(folder.Sub("backup/Manifest.db")) << std::string(4096, 'Z');
-    CFileListDB manifest;
-    ASSERT_EQ(manifest.Open(folder.Sub("backup")), 1);
-    RecordList records;
-    EXPECT_EQ(manifest.FindFileRecords(false, "%", "%", true, records), 0);
-    EXPECT_FALSE(manifest.lastLookupRan());
+    struct BrokenCase {
+        const char* name;
+        const char* manifest;  // written with `contents`, or made a folder when null
+        const char* contents;
+    };
+    const BrokenCase cases[] = {
+        {"db-not-a-database", "Manifest.db", "ZZZZ not a database ZZZZ"},
+        {"db-empty", "Manifest.db", ""},
+        {"db-folder", "Manifest.db", nullptr},
+        {"mbdb-wrong-magic", "Manifest.mbdb", "garbage"},
+        {"mbdb-empty", "Manifest.mbdb", ""},
+        {"mbdb-folder", "Manifest.mbdb", nullptr},
+    };
+    for (const BrokenCase& c : cases) {
+        const std::string backup = folder.Sub(c.name);
+        fs::create_directories(backup);
+        if (c.contents)
+            std::ofstream(backup + "/" + c.manifest) << c.contents;
+        else
+            fs::create_directories(backup + "/" + c.manifest);
+        CFileListDB manifest;
+        std::ostringstream messages;
+        manifest.setMessageStream(&messages);
+        EXPECT_EQ(manifest.Open(backup), 0) << c.name;
+        EXPECT_EQ(manifest.problem(), ManifestProblem::kUnreadable) << c.name;
+        EXPECT_NE(manifest.kind(), kManifestFolder) << c.name;
+    }
+    CFileListDB missing;
+    EXPECT_EQ(missing.Open(folder.Sub("missing")), 0);
+    EXPECT_EQ(missing.problem(), ManifestProblem::kNoBackup);
 }
 
 TEST(ManifestIndex, PlainFolderIsSearchedOnDisk) {

@@ -17,15 +17,7 @@
 namespace {
 
 // Runs the tarvenix binary with `args` (environment inherited).
-CommandOutput RunTarvenix(const std::vector<std::string>& args) {
-    TempFolder capture;
-    const ChildEnd end = RunChild(TARVENIX_BINARY, args, capture.Sub("out"), capture.Sub("err"));
-    CommandOutput result;
-    result.code = end.exited ? end.exitCode : -1;
-    platform::ReadWholeFile(capture.Sub("out"), result.out);
-    platform::ReadWholeFile(capture.Sub("err"), result.err);
-    return result;
-}
+CommandOutput RunTarvenix(const std::vector<std::string>& args) { return RunProgram(TARVENIX_BINARY, args); }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line) {
     for (const std::string& each : lines)

@@ -12,7 +12,8 @@ FixtureValue TextOrNull(const std::string& text) {
 
 }  // namespace
 
-AddressBookFixture::AddressBookFixture(const std::string& path) : db_(path, "AddressBook.sql") {}
+AddressBookFixture::AddressBookFixture(const std::string& path, const AppDatabaseOptions& options)
+    : db_(path, "AddressBook.sql", options) {}
 
 int64_t AddressBookFixture::AddPerson(const FixturePerson& person) {
     const int number = persons_++;

@@ -40,7 +40,7 @@ public:
     static constexpr int64_t kAddress = 5;
     static constexpr int64_t kUrl = 22;
 
-    explicit AddressBookFixture(const std::string& path);
+    explicit AddressBookFixture(const std::string& path, const AppDatabaseOptions& options = {});
 
     // Returns the person's ROWID.
     int64_t AddPerson(const FixturePerson& person);

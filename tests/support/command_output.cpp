@@ -5,12 +5,26 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "child_run.h"
+#include "platform/path_util.h"
+#include "temp_folder.h"
+
 CommandOutput RunSubcommand(Subcommand command, const CommandArgs& args) {
     std::ostringstream out, err;
     CommandOutput result;
     result.code = command(args, out, err);
     result.out = out.str();
     result.err = err.str();
+    return result;
+}
+
+CommandOutput RunProgram(const std::string& program, const std::vector<std::string>& args) {
+    TempFolder capture;
+    const ChildEnd end = RunChild(program, args, capture.Sub("out"), capture.Sub("err"));
+    CommandOutput result;
+    result.code = end.exited ? end.exitCode : -1;
+    platform::ReadWholeFile(capture.Sub("out"), result.out);
+    platform::ReadWholeFile(capture.Sub("err"), result.err);
     return result;
 }
 

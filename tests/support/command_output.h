@@ -18,6 +18,8 @@ struct CommandOutput {
 using Subcommand = int (*)(const CommandArgs&, std::ostream&, std::ostream&);
 
 CommandOutput RunSubcommand(Subcommand command, const CommandArgs& args);
+// Runs `program` as a child process (environment inherited) and keeps what it wrote.
+CommandOutput RunProgram(const std::string& program, const std::vector<std::string>& args);
 
 std::vector<std::string> SplitLines(const std::string& text);
 // Each line parsed as one JSON value; throws std::runtime_error naming the

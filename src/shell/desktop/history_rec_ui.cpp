@@ -515,8 +515,8 @@ void CHistoryRecUI::AnalysisStarted(int category) {
     });
 }
 
-void CHistoryRecUI::BackupNotReadable() {
-    OnUiThread([this] { ShowPrompt(nullptr, LanguageText(L"NoBackupFound"), false); });
+void CHistoryRecUI::BackupNotReadable(ManifestProblem problem) {
+    OnUiThread([this, problem] { ShowPrompt(nullptr, LanguageText(ManifestProblemKey(problem)), false); });
 }
 
 void CHistoryRecUI::AnalysisProgress(int percent) { PostToMainWindow(kMsgProgress, 0, percent); }

@@ -73,7 +73,7 @@ public:
 
     // AnalysisView: events of the worker are handed to the UI thread.
     void AnalysisStarted(int category) override;
-    void BackupNotReadable() override;
+    void BackupNotReadable(ManifestProblem problem) override;
     void AnalysisProgress(int percent) override;
     void AccountsToChoose(int category, const std::vector<ChatAccount>& accounts) override;
     void AnalysisFinished(int category, int page, const ItemList* records) override;
