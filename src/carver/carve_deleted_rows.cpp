@@ -78,7 +78,7 @@ int CarveImageWith(const uint8_t* image, size_t size, const CarveProfile& profil
     CarveScanInput input;
     input.image = image;
     input.size = size;
-    input.pageSize = sqlite_page::HeaderPageSize(image, size);
+    input.pageSize = sqlite_page::CarvePageSize(image, size);
     input.profile = &profile;
     input.columnCount = request.columnCount < 1 ? profile.defaultColumns : request.columnCount;
     if (input.columnCount > kMaxCarveColumns) return kCarveBadColumnCount;

@@ -1,5 +1,7 @@
 #include "carver/page_format.h"
 
+#include <algorithm>
+
 namespace sqlite_page {
 
 size_t HeaderPageSize(const uint8_t* image, size_t size) {
@@ -8,6 +10,29 @@ size_t HeaderPageSize(const uint8_t* image, size_t size) {
     if (value == 1) return kLargestPageSize;
     if (value < kSmallestPageSize || (value & (value - 1)) != 0) return 0;
     return value;
+}
+
+size_t GuessPageSize(const uint8_t* image, size_t size) {
+    // Pages looked at per size: enough to tell, few enough to stay quick.
+    constexpr size_t kSample = 256;
+    // The smallest size at which most pages start with a plausible b-tree
+    // header (cell pointers that fit before the content): at half of it only
+    // every other place is a page start, at twice it every place still is.
+    for (size_t pageSize = kSmallestPageSize; pageSize <= kLargestPageSize; pageSize *= 2) {
+        size_t hits = 0;
+        size_t looked = 0;
+        for (size_t start = pageSize; start + kLeafHeaderSize <= size && looked < kSample; start += pageSize) {
+            ++looked;
+            const PageRef page{static_cast<uint32_t>(start / pageSize + 1), start, std::min(start + pageSize, size)};
+            BTreeHeader header;
+            if (ReadBTreeHeader(image, page, header) &&
+                header.cellPointersStart + 2 * size_t{header.cellCount} <=
+                    page.start + std::min<size_t>(header.contentStart, pageSize))
+                ++hits;
+        }
+        if (looked >= 2 && hits * 2 > looked) return pageSize;
+    }
+    return 0;
 }
 
 uint32_t HeaderField32(const uint8_t* image, size_t size, size_t offset) {

@@ -63,6 +63,15 @@ inline bool IsInteriorPageType(uint8_t type) {
 
 // The page size the header gives, 0 when it is not one SQLite writes.
 size_t HeaderPageSize(const uint8_t* image, size_t size);
+// The page size of a file whose header does not give a valid one (a damaged
+// first page): the size at which most pages past the first start with a
+// b-tree page header, 0 when none stands out.
+size_t GuessPageSize(const uint8_t* image, size_t size);
+// The header's page size, else the guess.
+inline size_t CarvePageSize(const uint8_t* image, size_t size) {
+    const size_t fromHeader = HeaderPageSize(image, size);
+    return fromHeader != 0 ? fromHeader : GuessPageSize(image, size);
+}
 // The 4-byte header field at `offset`, 0 when the image is shorter.
 uint32_t HeaderField32(const uint8_t* image, size_t size, size_t offset);
 // The bytes of a page that cells may use: the page size less the reserved

@@ -60,15 +60,17 @@ void CheckPage(const uint8_t* image, const PageRef& page, uint64_t pageCount, Ca
 
 void ForEachPlannedPage(const uint8_t* image, size_t size, const std::vector<uint32_t>& rootPages,
                         const std::function<void(const PageSpan&)>& visit, CarveDiagnostics* diagnostics) {
-    const size_t pageSize = HeaderPageSize(image, size);
-    if (pageSize == 0) {
-        if (size >= kPageSizeOffset + 2)
-            Report(diagnostics, 1, kPageSizeOffset,
-                   "page size " + std::to_string(ReadBig16(image + kPageSizeOffset)) + " is not a SQLite page size");
-        else
-            Report(diagnostics, 0, 0, "file shorter than a database header");
+    if (size < kPageSizeOffset + 2) {
+        Report(diagnostics, 0, 0, "file shorter than a database header");
         return;
     }
+    // A damaged header still leaves its pages: their size is read off them.
+    const size_t pageSize = CarvePageSize(image, size);
+    if (HeaderPageSize(image, size) == 0)
+        Report(diagnostics, 1, kPageSizeOffset,
+               "page size " + std::to_string(ReadBig16(image + kPageSizeOffset)) + " is not a SQLite page size" +
+                   (pageSize != 0 ? "; the pages look like pages of " + std::to_string(pageSize) : ""));
+    if (pageSize == 0) return;
     if (size < kPageCountOffset + 4) {
         Report(diagnostics, 0, 0, "file shorter than a database header");
         return;

@@ -191,7 +191,8 @@ void ScanStretch(CandidateParser& parser, size_t position, size_t limit) {
         return;
     }
     const size_t window = static_cast<size_t>(std::max(profile.window, 1));
-    AnchorFinder anchors(parser, limit - 1 + window - 1);
+    // Anchors up to a window past the last position, but never past the image.
+    AnchorFinder anchors(parser, std::min(limit - 1 + window - 1, parser.input().size - 1));
     if (profile.parseFromWindowStart)
         ScanFromWindowStart(parser, anchors, position, limit, window);
     else if (profile.start == CarveStart::kLengthBeforeAnchor)

@@ -111,8 +111,9 @@ TEST(CarverFile, UnreadableFileCannotBeOpened) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// The header's page size and page count decide whether a file is scanned; the
-// file's own length decides how many pages it has.
+// The header's page count decides whether a file is scanned, its page size
+// (read off the pages when the header's is damaged) how; the file's own
+// length decides how many pages it has.
 TEST(CarverFile, HeaderAndLengthDecideThePages) {
     TempFolder folder;
     const std::string store = folder.Sub("sms.db");
@@ -141,9 +142,11 @@ TEST(CarverFile, HeaderAndLengthDecideThePages) {
         {"page count 16,777,215", [](std::string& image) { PutBig(image, 28, 16777215, 4); }, true, true},
         {"page count above 16,777,215", [](std::string& image) { PutBig(image, 28, 16777216, 4); }, false,
          false},
-        {"page size 1000", [](std::string& image) { PutBig(image, 16, 1000, 2); }, false, false},
-        {"page size 256", [](std::string& image) { PutBig(image, 16, 256, 2); }, false, false},
-        {"page size 0", [](std::string& image) { PutBig(image, 16, 0, 2); }, false, false},
+        {"page size 1000", [](std::string& image) { PutBig(image, 16, 1000, 2); }, true, true},
+        {"page size 256", [](std::string& image) { PutBig(image, 16, 256, 2); }, true, true},
+        {"page size 0", [](std::string& image) { PutBig(image, 16, 0, 2); }, true, true},
+        {"first page zeroed", [](std::string& image) { std::fill(image.begin(), image.begin() + 4096, '\0'); },
+         true, true},
         {"cut inside a page", [cut](std::string& image) { image.resize(cut); }, true, false},
         {"a stale page count far beyond the file", [](std::string& image) { PutBig(image, 28, 9000000, 4); },
          true, true},

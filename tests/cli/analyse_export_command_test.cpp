@@ -1,8 +1,10 @@
 // tarvenix analyse and export on the demo backup: the record list as JSON
 // Lines, and the export of the window's export button into a given folder.
 #include <gtest/gtest.h>
+#include <json/writer.h>  // operator<< lets failures print the values
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +14,7 @@
 #include "command_output.h"
 #include "demo/demo_backup.h"
 #include "env_override.h"
+#include "folder_fingerprint.h"
 #include "platform/path_util.h"
 #include "temp_folder.h"
 
@@ -229,6 +232,72 @@ TEST_F(AnalyseExportCommand, AStoreWhoseLayoutIsNotRecognisedIsNamedNotSilentlyE
     ASSERT_EQ(plain.code, 0) << plain.err;
     EXPECT_NE(plain.err.find("layout_not_recognised"), std::string::npos) << plain.err;
     EXPECT_NE(plain.err.find("lacks is_sent"), std::string::npos) << plain.err;
+}
+
+// A store SQLite refuses is carved, not given up on: what its pages hold is
+// listed, marked as from a damaged store, with a notice naming the file and
+// SQLite's reason. The backup stays as it was.
+TEST_F(AnalyseExportCommand, ADamagedStoreGivesWhatItsPagesHold) {
+    struct Damage {
+        const char* label;
+        std::function<void(std::string& image)> apply;
+    };
+    const Damage damages[] = {
+        {"first page zeroed: no header, no schema",
+         [](std::string& image) { std::fill(image.begin(), image.begin() + 4096, '\0'); }},
+        {"a page of the message table overwritten midway",
+         [](std::string& image) {
+             for (size_t at = 5 * 4096; at < 6 * 4096; ++at) image[at] = static_cast<char>(0xA5 ^ (at * 7));
+         }},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.label);
+        TempFolder root;
+        BackupBuilder backup(root.Sub("damaged"), ManifestKind::Sqlite);
+        backup.WriteInfoPlist(DeviceFacts{});
+        const std::string stored = backup.Plan("HomeDomain", "Library/SMS/sms.db").storedPath;
+        std::filesystem::create_directories(std::filesystem::path(stored).parent_path());
+        {
+            AppDatabase db(stored, "sms_ios14.sql");
+            db.Exec("INSERT INTO handle (ROWID, id, service) VALUES (1, '+8613800000001', 'SMS');");
+            db.Exec("BEGIN;");
+            for (int i = 0; i < 120; ++i)
+                db.Insert("message", {"guid", "text", "handle_id", "account_guid", "date", "date_read", "is_sent"},
+                          {"G" + std::string(35 - std::to_string(i).size(), '0') + std::to_string(i),
+                           "message number " + std::to_string(i), int64_t{1},
+                           "B" + std::string(35 - std::to_string(i).size(), '0') + std::to_string(i),
+                           int64_t{650000000000000000} + i, int64_t{0}, int64_t{i % 2}});
+            db.Exec("COMMIT;");
+        }
+        std::string image;
+        ASSERT_TRUE(platform::ReadWholeFile(stored, image));
+        ASSERT_GT(image.size(), 6u * 4096);
+        damage.apply(image);
+        std::ofstream(stored, std::ios::binary | std::ios::trunc).write(image.data(), static_cast<std::streamsize>(image.size()));
+        backup.Register("HomeDomain", "Library/SMS/sms.db");
+        backup.Finish();
+        const FolderFingerprint before = FingerprintFolder(backup.folder());
+
+        const CommandOutput run = RunSubcommand(RunAnalyseCommand, {backup.folder(), "5", "--json"});
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(FingerprintFolder(backup.folder()), before);
+        size_t notices = 0, fromPages = 0;
+        for (const Json::Value& line : ParseJsonLines(run.out)) {
+            if (line["type"] == "notice") {
+                EXPECT_EQ(line["code"].asString(), "store_damaged") << line;
+                EXPECT_FALSE(line["reason"].asString().empty()) << line;
+                EXPECT_NE(line["file"].asString().find(backup.folder()), std::string::npos) << line;
+                ++notices;
+            }
+            if (line["type"] == "item" && line["from_damaged_store"].asBool()) {
+                EXPECT_EQ(line["subtitle"].asString().rfind("message number ", 0), 0u) << line;
+                ++fromPages;
+            }
+        }
+        EXPECT_GE(notices, 1u) << run.out;
+        // The rows of the pages left whole: most of the 120.
+        EXPECT_GE(fromPages, 60u) << run.out;
+    }
 }
 
 }  // namespace
