@@ -51,9 +51,9 @@ public:
         line_ += item.deleted ? "true" : "false";
         AppendKey("fields");
         AppendFields(item);
-        if (item.fromDamagedStore) {
-            AppendKey("from_damaged_store");
-            line_ += "true";
+        if (item.origin == RecordOrigin::kWalFrame) {
+            AppendKey("frame");
+            AppendJsonInteger(line_, item.carvedPage);
         }
         // A record rebuilt from a freed cell says which values were inferred or lost.
         if (item.inferred) {
@@ -69,8 +69,10 @@ public:
         if (item.carvedPage != 0) {
             AppendKey("offset");
             AppendJsonInteger(line_, static_cast<int64_t>(item.carvedOffset));
-            AppendKey("page");
-            AppendJsonInteger(line_, item.carvedPage);
+            if (item.origin != RecordOrigin::kWalFrame) {
+                AppendKey("page");
+                AppendJsonInteger(line_, item.carvedPage);
+            }
         }
         if (item.inferred) {
             AppendKey("partial");
@@ -81,6 +83,11 @@ public:
             AppendJsonText(line_, *partnerName);
         else
             line_ += "null";
+        // Read elsewhere than the store's own pages as SQLite keeps them.
+        if (item.origin != RecordOrigin::kStore) {
+            AppendKey("source");
+            line_ += item.origin == RecordOrigin::kWalFrame ? "\"wal\"" : "\"damaged_store\"";
+        }
         AppendKey("subtitle");
         AppendJsonText(line_, TextOf(item.subtitle));
         AppendKey("time");

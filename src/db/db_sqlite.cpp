@@ -165,6 +165,8 @@ void CDbSqlite::NoteError(const CppSQLite3Exception& error) {
     if (damage_.empty() && (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)) damage_ = error.errorMessage();
 }
 
+std::string CDbSqlite::walPath() const { return path_.empty() ? std::string() : db::ExistingSideFiles(path_, sides_).wal; }
+
 bool CDbSqlite::SchemaReadable() {
     return ForEachRow("SELECT count(*) FROM sqlite_master", [](CppSQLite3Query&) {}) != 0;
 }

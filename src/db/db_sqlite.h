@@ -42,6 +42,8 @@ public:
     // The side files the next opens apply (a backup names them; see
     // evidence_open.h). Default: those beside the file.
     void SetSideFiles(db::SideFiles sides) { sides_ = std::move(sides); }
+    // The store's write-ahead log, beside it or listed with it; empty when none.
+    std::string walPath() const;
     void Close();
     // Returns the query's column count (0 when the file does not open or the
     // query fails before it is prepared).

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "carver/carve_deleted_rows.h"
+#include "carver/wal_frames.h"
 #include "db/db_sqlite.h"
 #include "extract/carve_layouts.h"
 #include "extract/known_layouts.h"
@@ -246,7 +247,8 @@ bool CarveLayout(CDbSqlite& db, const std::string& table, const std::vector<Tabl
                     const size_t at = static_cast<size_t>(carvedPositions[i]);
                     values[i] = carvedPositions[i] < 0 || at >= width ? StoredValue{} : StoredValueOf(row->values[at]);
                 }
-                CarvedPlace place{row->page, row->offset, nullptr, !freeSpaceOnly};
+                CarvedPlace place{row->page, row->offset, nullptr,
+                                  freeSpaceOnly ? RecordOrigin::kStore : RecordOrigin::kDamagedStore};
                 if (row->partial) place.inferred = InferredNames(layout, row->inferred);
                 take(part, values.data(), place);
             }
@@ -258,6 +260,29 @@ bool CarveLayout(CDbSqlite& db, const std::string& table, const std::vector<Tabl
     carvePart(0);
     for (std::future<void>& other : others) other.get();
     return true;
+}
+
+// Every frame of the store's write-ahead log, each page whole: older
+// versions of pages keep rows that the log's later frames dropped. The live
+// rows read through the log are known to the caller's `known`.
+void CarveWalOf(CDbSqlite& db, const std::vector<TableColumn>& layout, const CarveTableRules& rules,
+                const std::vector<const char*>& names, const CarvedRowTake& take) {
+    const std::string wal = db.walPath();
+    if (wal.empty()) return;
+    std::vector<int> positions = ColumnPositions(layout, names);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (positions[i] < 0 && IsRowIdName(names[i])) positions[i] = 0;
+    CarveRequest request;
+    request.columnCount = static_cast<int>(layout.size());
+    std::vector<StoredValue> values(names.size());
+    CarveWalFrames(wal, DeriveCarveProfile(layout, rules), request, [&](const CarvedRow* rows, size_t count) {
+        for (const CarvedRow* row = rows; row != rows + count; ++row) {
+            if (row->values.size() != layout.size()) continue;
+            for (size_t i = 0; i < names.size(); ++i)
+                values[i] = positions[i] < 0 ? StoredValue{} : StoredValueOf(row->values[static_cast<size_t>(positions[i])]);
+            take(0, values.data(), CarvedPlace{row->page, row->offset, nullptr, RecordOrigin::kWalFrame});
+        }
+    });
 }
 
 }  // namespace
@@ -293,5 +318,8 @@ bool CarveMappedRows(CDbSqlite& db, const std::string& table, const std::vector<
             ran = CarveLayout(db, table, *layout, *rules, names, keys, 1, false, once, nullptr) || ran;
         return ran;
     }
-    return CarveLayout(db, table, ReadTableLayout(db, table), *rules, names, keys, parts, true, take, notices);
+    const std::vector<TableColumn> layout = ReadTableLayout(db, table);
+    if (!CarveLayout(db, table, layout, *rules, names, keys, parts, true, take, notices)) return false;
+    CarveWalOf(db, layout, *rules, names, take);
+    return true;
 }

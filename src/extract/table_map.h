@@ -20,6 +20,7 @@
 #include "db/table_layout.h"
 #include "extract/stored_value.h"
 #include "model/analysis_notice.h"
+#include "model/base_item.h"
 
 class CDbSqlite;
 class CarvedValue;
@@ -124,13 +125,14 @@ StoredValue StoredValueOf(const CarvedValue& value);
 // (the first on the caller's): `take` runs on the part's thread, gets the
 // part's number (from 0, in page order) and must be safe to run alongside
 // itself.
-// A row rebuilt from a freed cell names its columns whose values were
-// inferred or lost (`inferred`, null for a row read as it lay).
+// Where a carved row lay: its page (a WAL's frame), its offset, and for a row
+// rebuilt from a freed cell its columns whose values were inferred or lost
+// (`inferred`, null for a row read as it lay).
 struct CarvedPlace {
     uint32_t page = 0;
     uint64_t offset = 0;
     const std::vector<std::string>* inferred = nullptr;
-    bool damagedStore = false;  // read from the pages of a store SQLite cannot read
+    RecordOrigin origin = RecordOrigin::kStore;
 };
 using CarvedRowTake = std::function<void(size_t part, const StoredValue* values, const CarvedPlace& place)>;
 bool CarveMappedRows(CDbSqlite& db, const std::string& table, const std::vector<const char*>& names,
@@ -162,7 +164,7 @@ bool ReadCarvedRows(CDbSqlite& db, const TableMap<Record>& map, NoticeSink* noti
                                          record->carvedPage = place.page;
                                          record->carvedOffset = place.offset;
                                          record->inferred = place.inferred;
-                                         record->fromDamagedStore = place.damagedStore;
+                                         record->origin = place.origin;
                                          found[part].push_back(std::move(record));
                                      });
     for (std::vector<std::unique_ptr<Record>>& records : found)

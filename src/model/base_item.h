@@ -18,6 +18,13 @@ struct FriendItem;
 // at the back.
 using ItemList = std::deque<struct BaseItem*>;
 
+// Where a record was read.
+enum class RecordOrigin : uint8_t {
+    kStore,         // the store's live rows, or its free space
+    kDamagedStore,  // the pages of a store SQLite found damaged: live or deleted cannot be told
+    kWalFrame,      // an older page version in the store's write-ahead log (carvedPage: the frame)
+};
+
 struct BaseItem {
     BaseItem() = default;
     BaseItem(const BaseItem&) = delete;
@@ -31,9 +38,7 @@ struct BaseItem {
     int32_t hidden = 0;                 // non-zero: skipped when grouped rows are built
     int32_t deleted = 0;                // 1 when built from a carved row
     int32_t selected = 0;               // the user's tick in the data view
-    // Read from the pages of a store SQLite found damaged: live or deleted
-    // cannot be told there.
-    bool fromDamagedStore = false;
+    RecordOrigin origin = RecordOrigin::kStore;
     // Where a carved record lies in its file, so that an examiner can point
     // at the bytes: the page (from 1; 0 for a live record) and file offset.
     uint32_t carvedPage = 0;

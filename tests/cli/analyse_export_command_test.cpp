@@ -289,7 +289,7 @@ TEST_F(AnalyseExportCommand, ADamagedStoreGivesWhatItsPagesHold) {
                 EXPECT_NE(line["file"].asString().find(backup.folder()), std::string::npos) << line;
                 ++notices;
             }
-            if (line["type"] == "item" && line["from_damaged_store"].asBool()) {
+            if (line["type"] == "item" && line["source"] == "damaged_store") {
                 EXPECT_EQ(line["subtitle"].asString().rfind("message number ", 0), 0u) << line;
                 ++fromPages;
             }

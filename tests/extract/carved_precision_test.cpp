@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -174,6 +175,50 @@ TEST(CarvedPrecision, APersonWithoutNameOrNumberIsNotListed) {
         EXPECT_FALSE(person.First.empty());
     }
     EXPECT_EQ(deleted, 5);  // of the ten deleted, the five with even i had names
+}
+
+// A store in WAL mode whose log was never checkpointed: the log's older
+// frames still hold the pages as they were before rows were deleted. Those
+// rows are listed as deleted, marked as read from the log with their frame;
+// the live rows, whose copies fill the frames too, are not.
+TEST(CarvedPrecision, OlderPageVersionsInTheLogGiveTheirDeletedRows) {
+    UseProductLanguage();
+    TempFolder folder;
+    const std::string path = folder.Sub("AddressBook.sqlitedb");
+    std::set<std::string> deleted, live;
+    {
+        AppDatabaseOptions options;
+        options.walMode = true;
+        AppDatabase db(path, "AddressBook.sql", options);
+        db.Exec("PRAGMA wal_autocheckpoint = 0;");
+        db.Exec("BEGIN;");
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = "Person " + std::to_string(i);
+            db.Insert("ABPerson", {"First", "guid", "LastSort", "CreationDate", "ModificationDate"},
+                      {name, Guid('C', i), "s" + std::to_string(i), int64_t{600000000} + i, int64_t{600000100} + i});
+            (i % 4 == 1 ? deleted : live).insert(name);
+        }
+        db.Exec("COMMIT;");
+        // A second version of the same pages, without the deleted rows.
+        db.Delete("ABPerson", "rowid % 4 = 2");
+    }
+    ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+    CAddressBookDB contacts;
+    ASSERT_EQ(contacts.Open(path.c_str(), 0), 1);
+    std::set<std::string> listedLive, listedDeleted;
+    for (const BaseItem* item : contacts.Results()) {
+        const auto& person = dynamic_cast<const DBITEM_AdrBFriend&>(*item);
+        const std::string name = platform::WideToUtf8(person.First);
+        if (!person.deleted) {
+            listedLive.insert(name);
+            continue;
+        }
+        listedDeleted.insert(name);
+        EXPECT_EQ(person.origin, RecordOrigin::kWalFrame) << name;
+        EXPECT_GE(person.carvedPage, 1u) << name;  // the frame
+    }
+    EXPECT_EQ(listedLive, live);
+    EXPECT_EQ(listedDeleted, deleted);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Feeds arbitrary file images to the carver, under every numbered layout and
 // under profiles derived from table definitions, and checks the product's
 // page scan against the byte-by-byte walk: same rows from the same places,
-// same order; and the batches of the extractors' path against the whole list.
+// same order; the batches of the extractors' path against the whole list;
+// and a carve of the free space alone, freeblocks rebuilt.
 // The image is the input's tail, in a buffer of exactly its size, so any read
 // past it is caught.
 //
@@ -121,5 +122,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t batchRows = 1 + data[1] % 4;
     int batchedStatus = CarveImageWith(image.get(), imageSize, *profile, request, ScanPage, Keep(batched), batchRows);
     if (batchedStatus != fastStatus || !SameRows(batched, fast)) std::abort();
+
+    // The free space alone, freed cells rebuilt from their freeblocks: rows
+    // lie in the image, a rebuilt one names what it lost and knows no row id.
+    CarveRequest freeSpace = request;
+    freeSpace.freeSpaceOnly = true;
+    freeSpace.recoverFreeblocks = (data[2] & 0x80) == 0;
+    CarvedRowList free;
+    CarveImage(image.get(), imageSize, *profile, freeSpace, Keep(free));
+    for (const CarvedRow& row : free) {
+        if (row.offset >= imageSize || row.page == 0) std::abort();
+        if (!row.partial && !row.inferred.empty()) std::abort();
+        if (row.partial && (!freeSpace.recoverFreeblocks || row.values.empty() || row.values[0].rowId() != 0))
+            std::abort();
+    }
     return 0;
 }
