@@ -84,8 +84,8 @@ struct CategoryCase {
 
 TEST_F(AnalysisRunTest, EachCategoryEndsOnItsPage) {
     const CategoryCase cases[] = {
-        {kCategoryCallHistory, kPageResultList, 80, true},
-        {kCategoryContacts, kPageResultList, 30, true},  // 5 deleted, each found once
+        {kCategoryCallHistory, kPageResultList, 81, true},  // 13 deleted, one of them short
+        {kCategoryContacts, kPageResultList, 31, true},  // 6 deleted, each found once, one of them short
         {kCategoryMessages, kPageResultList, 12, true},
         // No extractor reads these stores yet: nothing found.
         {kCategoryCalendar, kPageNothingFound, 0, true},

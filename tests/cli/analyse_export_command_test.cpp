@@ -109,11 +109,11 @@ TEST_F(AnalyseExportCommand, RecordsWithoutPartnerAreItemsOfTheirOwn) {
     const CommandOutput run = RunSubcommand(RunAnalyseCommand, {backup_, "3", "--json"});
     ASSERT_EQ(run.code, 0) << run.err;
     const std::vector<Json::Value> lines = ParseJsonLines(run.out);
-    ASSERT_EQ(lines.size(), 81u);
+    ASSERT_EQ(lines.size(), 82u);
     EXPECT_TRUE(lines[0]["partner"].isNull());
     EXPECT_TRUE(lines[0]["deleted"].asBool());
     EXPECT_TRUE(lines[0]["fields"].isMember("ZADDRESS"));
-    EXPECT_EQ(lines.back()["deleted"].asInt(), 12);
+    EXPECT_EQ(lines.back()["deleted"].asInt(), 13);  // one of them a short row, read back from the log
     EXPECT_EQ(lines.back()["partners"].asInt(), 0);
 }
 

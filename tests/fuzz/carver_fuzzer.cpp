@@ -2,7 +2,8 @@
 // under profiles derived from table definitions, and checks the product's
 // page scan against the byte-by-byte walk: same rows from the same places,
 // same order; the batches of the extractors' path against the whole list;
-// and a carve of the free space alone, freeblocks rebuilt.
+// a carve of the free space alone, freeblocks rebuilt; and the image read as
+// a write-ahead log.
 // The image is the input's tail, in a buffer of exactly its size, so any read
 // past it is caught.
 //
@@ -18,6 +19,7 @@
 
 #include "carver/carve_deleted_rows.h"
 #include "carver/page_scanner.h"
+#include "carver/wal_frames.h"
 #include "extract/carve_layouts.h"
 #include "../carver/reference_page_scanner.h"
 
@@ -136,5 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (row.partial && (!freeSpace.recoverFreeblocks || row.values.empty() || row.values[0].rowId() != 0))
             std::abort();
     }
+
+    // The image read as a write-ahead log: every frame's page, whole.
+    CarvedRowList frames;
+    CarveWalImage(image.get(), imageSize, *profile, request, Keep(frames));
+    for (const CarvedRow& row : frames)
+        if (row.offset >= imageSize || row.page == 0) std::abort();
     return 0;
 }

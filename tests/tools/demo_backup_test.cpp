@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,14 @@ TEST_F(DemoBackup, IsABackupFolderNamedByTheUdid) {
     EXPECT_TRUE(platform::FileExists(platform::JoinPath(folder_, "Manifest.db")));
 }
 
+// The call store keeps its rows in its log alone: the manifest lists the log.
+TEST_F(DemoBackup, TheCallStoreKeepsItsRowsInItsLog) {
+    const std::string log = StoredPath("HomeDomain", "Library/CallHistoryDB/CallHistory.storedata-wal");
+    ASSERT_FALSE(log.empty());
+    const ReadOnlyDb stub(StoredPath("HomeDomain", "Library/CallHistoryDB/CallHistory.storedata"));
+    EXPECT_EQ(stub.Text("SELECT count(*) FROM sqlite_master"), "0");
+}
+
 TEST_F(DemoBackup, EveryStoredDatabaseOpensReadOnlyAndIsIntact) {
     const ReadOnlyDb manifest(platform::JoinPath(folder_, "Manifest.db"));
     ASSERT_TRUE(manifest.opened());
@@ -141,7 +150,17 @@ TEST_F(DemoBackup, EveryStoredDatabaseOpensReadOnlyAndIsIntact) {
 
 TEST_F(DemoBackup, DatabasesHoldTheirLiveRows) {
     for (const ExpectedRows& expected : kExpectedRows) {
-        const ReadOnlyDb db(StoredPath(expected.domain, expected.relativePath));
+        // A store whose log the manifest lists beside it is read with its
+        // log, copied together under SQLite's names.
+        std::string path = StoredPath(expected.domain, expected.relativePath);
+        const std::string log = StoredPath(expected.domain, std::string(expected.relativePath) + "-wal");
+        if (!log.empty()) {
+            const std::string copy = temp_->Sub(platform::FileNameOf(expected.relativePath));
+            std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(log, copy + "-wal", std::filesystem::copy_options::overwrite_existing);
+            path = copy;
+        }
+        const ReadOnlyDb db(path);
         ASSERT_TRUE(db.opened()) << expected.relativePath;
         EXPECT_EQ(db.Text(std::string("SELECT count(*) FROM ") + expected.table),
                   std::to_string(expected.liveRows))

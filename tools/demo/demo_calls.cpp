@@ -37,8 +37,23 @@ const DemoCaller& PickCaller(DemoRandom& random) {
 
 void WriteDemoCalls(BackupBuilder& builder) {
     DemoRandom random(0xCA11CA11);
-    StoredDatabase db(builder, "HomeDomain", "Library/CallHistoryDB/CallHistory.storedata",
-                      "CallHistory.sql");
+    // Like the phone's own store, kept in WAL mode; this backup caught it
+    // before a checkpoint, so every row lies in the log alone.
+    AppDatabaseOptions logged;
+    logged.walMode = true;
+    StoredDatabase db(builder, "HomeDomain", "Library/CallHistoryDB/CallHistory.storedata", "CallHistory.sql",
+                      logged);
+
+    // A short call, deleted later: a carrier's service number, no location.
+    const int64_t shortCall = db.Put("ZCALLRECORD", {{"Z_ENT", kCallRecordEntity},
+                                                     {"Z_OPT", 1},
+                                                     {"ZANSWERED", 1},
+                                                     {"ZCALLTYPE", 1},
+                                                     {"ZORIGINATED", 1},
+                                                     {"ZDATE", static_cast<double>(kStart2017) + 0.5},
+                                                     {"ZDURATION", 42.5},
+                                                     {"ZUNIQUE_ID", random.Uuid()},
+                                                     {"ZADDRESS", "10086"}});
 
     std::vector<double> dates;
     for (int i = 0; i < kCallCount; ++i)
@@ -82,8 +97,8 @@ void WriteDemoCalls(BackupBuilder& builder) {
                                  {"ZTIMER_OUTGOING", 21115.25}});
 
     // Calls wiped from the list one by one.
-    std::vector<int64_t> deleted;
-    while (static_cast<int>(deleted.size()) < kDeletedCalls) {
+    std::vector<int64_t> deleted = {shortCall};
+    while (static_cast<int>(deleted.size()) < kDeletedCalls + 1) {
         const int64_t id = ids[static_cast<size_t>(random.Below(kCallCount - kNewestCallsKept))];
         if (std::find(deleted.begin(), deleted.end(), id) == deleted.end()) deleted.push_back(id);
     }

@@ -37,7 +37,20 @@ void WriteDemoContacts(BackupBuilder& builder) {
     std::stable_partition(people.begin(), people.end(),
                           [](const DemoPerson& person) { return person.deleted; });
 
-    std::vector<int64_t> deletedPeople;
+    // A short row, deleted later: a first name and one number.
+    const int64_t shortPerson = db.Put("ABPerson", {{"First", "阿杰"},
+                                                    {"Kind", 0},
+                                                    {"LastSort", "阿杰"},
+                                                    {"CreationDate", kStart2017 - 86400 * 90},
+                                                    {"ModificationDate", kStart2017 - 86400 * 90},
+                                                    {"guid", random.Uuid()}});
+    db.Put("ABMultiValue", {{"record_id", shortPerson},
+                            {"property", kPhoneProperty},
+                            {"identifier", 0},
+                            {"label", kMobileLabel},
+                            {"value", "13912345678"},
+                            {"guid", random.Uuid()}});
+    std::vector<int64_t> deletedPeople = {shortPerson};
     for (const DemoPerson& person : people) {
         // Kind 0 and 32-bit dates in seconds since 2001, as iOS writes them.
         const int daysBefore2017 = random.Between(30, 700);

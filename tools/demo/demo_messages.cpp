@@ -175,6 +175,7 @@ void WriteDemoMessages(BackupBuilder& builder) {
     // The texts that the deletions will take.
     conversations[kWangFang][6].text = kWangFangDeletedText;
     conversations[kZhangWei][16].text = kZhangWeiDeletedText;
+    conversations[kZhangWei][14].text = "好";  // a short row, deleted too
     conversations[kEmma][9].text = kEmmaDeletedText;
     conversations[kCarrier][3].text = kCarrierDeletedText;
 

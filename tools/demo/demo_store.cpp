@@ -1,8 +1,17 @@
 #include "demo/demo_store.h"
 
+#include <sqlite3.h>
+
 #include <filesystem>
 
 namespace {
+
+// A log's header holds salts SQLite draws at random: from a fixed seed, the
+// demo backup comes out the same bytes every time.
+const AppDatabaseOptions& Seeded(const AppDatabaseOptions& options) {
+    if (options.walMode) sqlite3_test_control(SQLITE_TESTCTRL_PRNG_SEED, 0x7A2E, static_cast<sqlite3*>(nullptr));
+    return options;
+}
 
 std::string PreparedPath(const BackupBuilder& builder, const std::string& domain,
                          const std::string& relativePath) {
@@ -14,11 +23,13 @@ std::string PreparedPath(const BackupBuilder& builder, const std::string& domain
 }  // namespace
 
 StoredDatabase::StoredDatabase(BackupBuilder& builder, std::string domain, std::string relativePath,
-                               const std::string& schemaName)
+                               const std::string& schemaName, const AppDatabaseOptions& options)
     : builder_(builder),
       domain_(std::move(domain)),
       relativePath_(std::move(relativePath)),
-      db_(PreparedPath(builder, domain_, relativePath_), schemaName) {
+      db_(PreparedPath(builder, domain_, relativePath_), schemaName, Seeded(options)),
+      wal_(options.walMode) {
+    if (wal_) db_.Exec("PRAGMA wal_autocheckpoint = 0;");
     db_.Exec("BEGIN;");
 }
 
@@ -48,6 +59,14 @@ void StoredDatabase::Finish() {
     db_.Exec("COMMIT;");
     db_.Close();
     builder_.Register(domain_, relativePath_, kStoredFileTime);
+    if (!wal_) return;
+    // The log lies beside the file under SQLite's name; the backup keeps it
+    // under a name of its own.
+    const std::string logPath = relativePath_ + "-wal";
+    const std::string stored = builder_.Plan(domain_, logPath).storedPath;
+    std::filesystem::create_directories(std::filesystem::path(stored).parent_path());
+    std::filesystem::rename(db_.path() + "-wal", stored);
+    builder_.Register(domain_, logPath, kStoredFileTime);
 }
 
 int64_t AppleSeconds(int year, int month, int day, int hour, int minute, int second) {

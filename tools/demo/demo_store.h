@@ -43,7 +43,7 @@ struct Field {
 class StoredDatabase {
 public:
     StoredDatabase(BackupBuilder& builder, std::string domain, std::string relativePath,
-                   const std::string& schemaName);
+                   const std::string& schemaName, const AppDatabaseOptions& options = {});
 
     // INSERT of the named columns; returns the new rowid.
     int64_t Put(const std::string& table, std::initializer_list<Field> fields);
@@ -51,7 +51,9 @@ public:
     // Deletes in a transaction of its own, after the rows were committed, as
     // a later edit on the phone would.
     int Delete(const std::string& table, const std::string& whereClause);
-    // Commits, closes and records the file in the manifest.
+    // Commits, closes and records the file in the manifest; a store in WAL
+    // mode keeps its rows in its "-wal", never checkpointed, which the
+    // manifest lists as a file of its own, as a backup of such a store does.
     void Finish();
 
 private:
@@ -59,6 +61,7 @@ private:
     std::string domain_;
     std::string relativePath_;
     AppDatabase db_;
+    bool wal_ = false;
     bool deleting_ = false;
 };
 
