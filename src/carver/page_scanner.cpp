@@ -118,7 +118,8 @@ void ScanLengthPrefixed(CandidateParser& parser, AnchorFinder& anchors, size_t p
         }
         bool moved = false;
         size_t q = position;
-        for (size_t step = 0; step < window && !moved; ++step, ++q) {
+        const size_t imageEnd = parser.input().size;
+        for (size_t step = 0; step < window && !moved && q < imageEnd; ++step, ++q) {
             if (!parser.IsAnchor(image[q])) continue;
             size_t resume = 0;
             switch (parser.TryAnchor(position, q, resume)) {
