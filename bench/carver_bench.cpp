@@ -1,5 +1,6 @@
 // Carve throughput over a 256 MB database, beside the floor a scan for the
-// anchor byte alone sets (memchr over the same image), in the same run.
+// anchor byte alone sets (memchr over the same image), in the same run; and
+// the free space alone, with and without rebuilding freed cells.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -59,6 +60,25 @@ void CarveBench(benchmark::State& state, int schema) {
 void BM_CarveMessages(benchmark::State& state) { CarveBench(state, 8); }
 void BM_CarveContacts(benchmark::State& state) { CarveBench(state, 22); }
 
+// The message layout over the free space alone, the page map walked each
+// time; freed cells rebuilt from their freeblocks (argument 1) or not (0).
+void BM_CarveMessagesFreeSpace(benchmark::State& state) {
+    const Image& image = BenchImage();
+    CarveRequest request;
+    request.freeSpaceOnly = true;
+    request.recoverFreeblocks = state.range(0) != 0;
+    size_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        CarveImage(image.data, image.size, *CarveLayout(8), request, [&](const CarvedRow* rows, size_t count) {
+            found += count;
+            benchmark::DoNotOptimize(rows);
+        });
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image.size));
+    state.counters["rows"] = static_cast<double>(found);
+}
+
 // The floor: finding every anchor byte of the message layout and nothing else.
 void BM_MemchrAnchorScan(benchmark::State& state) {
     const Image& image = BenchImage();
@@ -80,5 +100,6 @@ void BM_MemchrAnchorScan(benchmark::State& state) {
 BENCHMARK(BM_MemchrAnchorScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CarveMessages)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CarveContacts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CarveMessagesFreeSpace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
