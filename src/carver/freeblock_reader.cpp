@@ -92,7 +92,7 @@ bool CandidateParser::ReadFreedCell(size_t end, FreedCell& cell) {
         lead = 3;
         sizeBytes = 2;
         typesStart = at + kLostBytes + 1;
-        if (image[at + kLostBytes] & 0x80u) return false;  // the size's last byte
+        if (at + kLostBytes >= limit || (image[at + kLostBytes] & 0x80u)) return false;  // the size's last byte
         break;
     case CellStart::kFirstTypeLost:
         lead = 2;
