@@ -200,8 +200,13 @@ void CandidateParser::EmitFreedCells(size_t end) {
     for (FreedCell& cell : freedPath_) {
         ReadFreedCell(end, cell);  // the slots of this cell again
         Emit(cell.dataStart, cell.dataBytes, pageColumnCount_, 0, false, cell.rowId, cell.at);
-        if (cell.how == CellStart::kIntact) continue;
         CarvedRow& row = out_[used_ - 1];
+        // A profile that leaves out texts holding a zero byte may leave nothing.
+        if (row.values.empty()) {
+            --used_;
+            continue;
+        }
+        if (cell.how == CellStart::kIntact) continue;
         row.partial = true;
         // The row id is lost with the cell's start; so is column 0's type.
         if (slots_[0].serialType == 0 || cell.how == CellStart::kFirstTypeLost) row.inferred.push_back(0);
