@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "carver/candidate_parser.h"
@@ -52,6 +53,16 @@ public:
     // would otherwise all count against the process while a store of
     // hundreds of megabytes is carved. They are read from the file again
     // should anything still look at them.
+    void Advise(int advice) { madvise(data_, size_, advice); }
+
+    // Gives back the whole memory pages inside [start, end).
+    void Release(size_t start, size_t end) {
+        static const size_t kPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        const size_t from = (start + kPage - 1) / kPage * kPage;
+        const size_t to = end / kPage * kPage;
+        if (to > from) madvise(data_ + from, to - from, MADV_DONTNEED);
+    }
+
     void ReleaseBelow(size_t offset) {
         static const size_t kPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
         const size_t end = offset / kPage * kPage;
@@ -122,10 +133,31 @@ int CarveImage(const uint8_t* image, size_t size, const CarveProfile& profile, c
     return CarveImageWith(image, size, profile, request, ScanPage, takeRows, kCarveBatchRows, diagnostics);
 }
 
+namespace {
+
+// The page map of a mapped file. The walk reads every b-tree page once, in
+// tree order, and each fault maps the pages around the one read as well (up
+// to 64 KiB of them, whatever the advice): every few thousand pages walked,
+// the whole mapping goes back, so that a large store never counts whole
+// against the process. A page still to walk is read again from the cache.
+PageMap MapReleasing(MappedFile& file, CarveDiagnostics* diagnostics) {
+    constexpr size_t kPagesBetweenReleases = 2048;
+    file.Advise(MADV_RANDOM);  // no read-ahead
+    size_t walked = 0;
+    PageMap map = MapPages(file.data(), file.size(), diagnostics, [&](const sqlite_page::PageRef&) {
+        if (++walked % kPagesBetweenReleases == 0) file.Release(0, file.size());
+    });
+    file.Release(0, file.size());
+    file.Advise(MADV_SEQUENTIAL);
+    return map;
+}
+
+}  // namespace
+
 PageMap MapFilePages(const std::string& path, CarveDiagnostics* diagnostics) {
     MappedFile file;
     if (file.Open(path) != kCarveDone) return {};
-    return MapPages(file.data(), file.size(), diagnostics);
+    return MapReleasing(file, diagnostics);
 }
 
 int CarveDeletedRows(const std::string& path, const CarveProfile& profile, const CarveRequest& request,
@@ -134,6 +166,12 @@ int CarveDeletedRows(const std::string& path, const CarveProfile& profile, const
     MappedFile file;
     const int status = file.Open(path);
     if (status != kCarveDone) return status;
-    return CarveImageWith(file.data(), file.size(), profile, request, ScanPage, takeRows, kCarveBatchRows,
+    CarveRequest mapped = request;
+    PageMap map;
+    if (request.freeSpaceOnly && !request.pageMap) {
+        map = MapReleasing(file, diagnostics);
+        mapped.pageMap = &map;
+    }
+    return CarveImageWith(file.data(), file.size(), profile, mapped, ScanPage, takeRows, kCarveBatchRows,
                           diagnostics, [&file](size_t offset) { file.ReleaseBelow(offset); });
 }

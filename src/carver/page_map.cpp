@@ -12,8 +12,10 @@ constexpr int kRootPageColumn = 3;
 
 class PageWalker {
 public:
-    PageWalker(const uint8_t* image, size_t size, size_t pageSize, PageMap& map, CarveDiagnostics* diagnostics)
-        : image_(image),
+    PageWalker(const uint8_t* image, size_t size, size_t pageSize, PageMap& map, CarveDiagnostics* diagnostics,
+               const std::function<void(const PageRef& page)>& done)
+        : done_(done),
+          image_(image),
           size_(size),
           pageSize_(pageSize),
           usable_(UsablePageSize(image, size, pageSize)),
@@ -43,6 +45,7 @@ public:
             if (IsInteriorPageType(header.type) &&
                 Claim(header.rightMostPointer, PageUse::kBTree, page.HeaderStart() + kRightMostPointerOffset))
                 pending.push_back(header.rightMostPointer);
+            if (done_) done_(page);
         }
     }
 
@@ -167,6 +170,7 @@ private:
         }
     }
 
+    const std::function<void(const PageRef& page)>& done_;
     const uint8_t* image_;
     size_t size_;
     size_t pageSize_;
@@ -178,14 +182,15 @@ private:
 
 }  // namespace
 
-PageMap MapPages(const uint8_t* image, size_t size, CarveDiagnostics* diagnostics) {
+PageMap MapPages(const uint8_t* image, size_t size, CarveDiagnostics* diagnostics,
+                 const std::function<void(const PageRef& page)>& done) {
     PageMap map;
     const size_t pageSize = HeaderPageSize(image, size);
     if (pageSize == 0) return map;
     const uint64_t filePages = (size + pageSize - 1) / pageSize;
     if (filePages > kMaxPageCount) return map;
     map.use.assign(static_cast<size_t>(filePages), PageUse::kUnreached);
-    PageWalker walker(image, size, pageSize, map, diagnostics);
+    PageWalker walker(image, size, pageSize, map, diagnostics, done);
     std::vector<uint32_t> roots;
     walker.WalkTree(1, 0, &roots);
     map.schemaRead = map.use[0] == PageUse::kBTree;

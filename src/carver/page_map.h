@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "carver/carved_row.h"
@@ -33,7 +34,10 @@ struct PageMap {
 // Walks the free list and every b-tree the schema names. Pages past the
 // database's own page count are left unreached. Damage met on the way (loops,
 // pages named twice, pointers past the file) goes to `diagnostics`.
-PageMap MapPages(const uint8_t* image, size_t size, CarveDiagnostics* diagnostics = nullptr);
+// `done`, when given, is told of each b-tree page once the walk is through
+// with it: a mapped file may give such pages back at once.
+PageMap MapPages(const uint8_t* image, size_t size, CarveDiagnostics* diagnostics = nullptr,
+                 const std::function<void(const sqlite_page::PageRef& page)>& done = {});
 
 // A stretch of a page that holds no live cell.
 struct FreeRegion {
