@@ -165,6 +165,7 @@ CandidateParser::CandidateParser(const CarveScanInput& input, CarvedRowList& out
 
 void CandidateParser::BeginPage(const PageSpan& page) {
     pageNumber_ = page.number;
+    freedBudget_ = kFreedCellReadingsPerPage;
     pageColumnCount_ = in_.columnCount;
     // Asked for the longer layout's width, the scan looks for it from the start.
     const CarveLayoutSwitch& layout = in_.profile->layoutSwitch;

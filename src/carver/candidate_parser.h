@@ -29,6 +29,10 @@ enum class AnchorOutcome {
     kBadLength,    // length before the anchor: the length byte is unusable
 };
 
+// Readings of freed cells tried on one page at most; a real page's freeblocks
+// need a few hundred.
+constexpr size_t kFreedCellReadingsPerPage = 50000;
+
 class CandidateParser {
 public:
     CandidateParser(const CarveScanInput& input, CarvedRowList& out);
@@ -177,5 +181,8 @@ private:
     size_t regionEnd_ = SIZE_MAX;
     size_t usablePageSize_ = 0;
     std::vector<FreedCell> freedPath_;    // the cells of a covered freeblock, in order
+    // Readings of freed cells still allowed on this page: a page of crafted
+    // bytes could otherwise make every place a freeblock worth searching.
+    size_t freedBudget_ = 0;
     std::vector<uint8_t> freedFailed_;    // places of the freeblock known not to start a cover
 };

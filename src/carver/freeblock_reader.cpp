@@ -168,6 +168,8 @@ bool CandidateParser::CoverFreeblock(size_t at, size_t end, size_t start) {
                 if (!fill && !RuleAccepts(firstRule, firstType)) continue;
                 if (fill && !(firstRule & (firstType == kFillText ? kRuleText : kRuleBlob))) continue;
             }
+            if (freedBudget_ == 0) return false;  // not marked failed: the search was cut, not lost
+            --freedBudget_;
             FreedCell cell;
             cell.at = at;
             cell.how = how;
@@ -190,6 +192,10 @@ bool CandidateParser::CoverFreeblock(size_t at, size_t end, size_t start) {
 bool CandidateParser::FindFreedCells(size_t start, size_t end) {
     freedPath_.clear();
     if (end > in_.size || end < start + kSmallestCell || pageColumnCount_ < 1) return false;
+    // Marking the block's places costs too: a search is charged for it.
+    const size_t setUp = 1 + (end - start) / 256;
+    if (freedBudget_ < setUp) return false;
+    freedBudget_ -= setUp;
     freedFailed_.assign(end - start + 1, 0);
     if (CoverFreeblock(start, end, start)) return true;
     freedPath_.clear();
