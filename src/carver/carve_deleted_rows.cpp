@@ -53,6 +53,15 @@ public:
     // would otherwise all count against the process while a store of
     // hundreds of megabytes is carved. They are read from the file again
     // should anything still look at them.
+    void ReleaseBelow(size_t offset) {
+        static const size_t kPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        const size_t end = offset / kPage * kPage;
+        if (end <= released_) return;
+        madvise(data_ + released_, end - released_, MADV_DONTNEED);
+        released_ = end;
+    }
+
+    // How the pages will be read: in file order or not (MADV_SEQUENTIAL, MADV_RANDOM).
     void Advise(int advice) { madvise(data_, size_, advice); }
 
     // Gives back the whole memory pages inside [start, end).
@@ -61,14 +70,6 @@ public:
         const size_t from = (start + kPage - 1) / kPage * kPage;
         const size_t to = end / kPage * kPage;
         if (to > from) madvise(data_ + from, to - from, MADV_DONTNEED);
-    }
-
-    void ReleaseBelow(size_t offset) {
-        static const size_t kPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        const size_t end = offset / kPage * kPage;
-        if (end <= released_) return;
-        madvise(data_ + released_, end - released_, MADV_DONTNEED);
-        released_ = end;
     }
 
 private:
