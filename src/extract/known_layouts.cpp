@@ -8,7 +8,8 @@ namespace {
 
 // Column lists of the tables the product reads, as the iOS releases it
 // covers created them. Later releases mostly append columns.
-const char* const kMessageIos10 =
+// The message table's first columns, as every covered release has them.
+const char* const kMessageFirst =
     "ROWID INTEGER PRIMARY KEY AUTOINCREMENT, guid TEXT UNIQUE NOT NULL, text TEXT, replace INTEGER "
     "DEFAULT 0, service_center TEXT, handle_id INTEGER DEFAULT 0, subject TEXT, country TEXT, "
     "attributedBody BLOB, version INTEGER DEFAULT 0, type INTEGER DEFAULT 0, service TEXT, account TEXT, "
@@ -23,28 +24,14 @@ const char* const kMessageIos10 =
     "DEFAULT 0, is_played INTEGER DEFAULT 0, date_played INTEGER, item_type INTEGER DEFAULT 0, "
     "other_handle INTEGER DEFAULT 0, group_title TEXT, group_action_type INTEGER DEFAULT 0, share_status "
     "INTEGER DEFAULT 0, share_direction INTEGER DEFAULT 0, is_expirable INTEGER DEFAULT 0, expire_state "
-    "INTEGER DEFAULT 0, message_action_type INTEGER DEFAULT 0, message_source INTEGER DEFAULT 0, "
-    "associated_message_guid STRING DEFAULT NULL, balloon_bundle_id STRING DEFAULT NULL, payload_data "
+    "INTEGER DEFAULT 0, message_action_type INTEGER DEFAULT 0, message_source INTEGER DEFAULT 0";
+const char* const kMessageIos10Rest =
+    ", associated_message_guid STRING DEFAULT NULL, balloon_bundle_id STRING DEFAULT NULL, payload_data "
     "BLOB, associated_message_type INTEGER DEFAULT 0, expressive_send_style_id STRING DEFAULT NULL, "
     "associated_message_range_location INTEGER DEFAULT 0, associated_message_range_length INTEGER DEFAULT"
     " 0, time_expressive_send_played INTEGER DEFAULT 0, message_summary_info BLOB DEFAULT NULL";
-const char* const kMessageIos11 =
-    "ROWID INTEGER PRIMARY KEY AUTOINCREMENT, guid TEXT UNIQUE NOT NULL, text TEXT, replace INTEGER "
-    "DEFAULT 0, service_center TEXT, handle_id INTEGER DEFAULT 0, subject TEXT, country TEXT, "
-    "attributedBody BLOB, version INTEGER DEFAULT 0, type INTEGER DEFAULT 0, service TEXT, account TEXT, "
-    "account_guid TEXT, error INTEGER DEFAULT 0, date INTEGER, date_read INTEGER, date_delivered INTEGER,"
-    " is_delivered INTEGER DEFAULT 0, is_finished INTEGER DEFAULT 0, is_emote INTEGER DEFAULT 0, "
-    "is_from_me INTEGER DEFAULT 0, is_empty INTEGER DEFAULT 0, is_delayed INTEGER DEFAULT 0, "
-    "is_auto_reply INTEGER DEFAULT 0, is_prepared INTEGER DEFAULT 0, is_read INTEGER DEFAULT 0, "
-    "is_system_message INTEGER DEFAULT 0, is_sent INTEGER DEFAULT 0, has_dd_results INTEGER DEFAULT 0, "
-    "is_service_message INTEGER DEFAULT 0, is_forward INTEGER DEFAULT 0, was_downgraded INTEGER DEFAULT "
-    "0, is_archive INTEGER DEFAULT 0, cache_has_attachments INTEGER DEFAULT 0, cache_roomnames TEXT, "
-    "was_data_detected INTEGER DEFAULT 0, was_deduplicated INTEGER DEFAULT 0, is_audio_message INTEGER "
-    "DEFAULT 0, is_played INTEGER DEFAULT 0, date_played INTEGER, item_type INTEGER DEFAULT 0, "
-    "other_handle INTEGER DEFAULT 0, group_title TEXT, group_action_type INTEGER DEFAULT 0, share_status "
-    "INTEGER DEFAULT 0, share_direction INTEGER DEFAULT 0, is_expirable INTEGER DEFAULT 0, expire_state "
-    "INTEGER DEFAULT 0, message_action_type INTEGER DEFAULT 0, message_source INTEGER DEFAULT 0, "
-    "associated_message_guid TEXT, associated_message_type INTEGER DEFAULT 0, balloon_bundle_id TEXT, "
+const char* const kMessageIos11Rest =
+    ", associated_message_guid TEXT, associated_message_type INTEGER DEFAULT 0, balloon_bundle_id TEXT, "
     "payload_data BLOB, expressive_send_style_id TEXT, associated_message_range_location INTEGER DEFAULT "
     "0, associated_message_range_length INTEGER DEFAULT 0, time_expressive_send_played INTEGER, "
     "message_summary_info BLOB, ck_sync_state INTEGER DEFAULT 0, ck_record_id TEXT, ck_record_change_tag "
@@ -85,14 +72,15 @@ const char* const kPersonIos13More = ", DowntimeWhitelist TEXT, ImageType TEXT, 
 struct KnownDefinition {
     const char* table;
     const char* columns;
-    const char* more;  // columns a later release appended
+    const char* rest;  // the columns after them, or a later release's appended ones
+    const char* more = "";
 };
 
 // Newest last.
 const KnownDefinition kDefinitions[] = {
-    {"message", kMessageIos10, ""},
-    {"message", kMessageIos11, ""},
-    {"message", kMessageIos11, kMessageIos14More},
+    {"message", kMessageFirst, kMessageIos10Rest},
+    {"message", kMessageFirst, kMessageIos11Rest},
+    {"message", kMessageFirst, kMessageIos11Rest, kMessageIos14More},
     {"ZCALLRECORD", kCallRecord21, ""},
     {"ZCALLRECORD", kCallRecord23, ""},
     {"ABPerson", kPersonIos11, ""},
@@ -104,9 +92,20 @@ std::string Upper(std::string text) {
     return text;
 }
 
-// The columns of the table `definition` creates, read back by SQLite itself
-// from a database in memory.
-std::vector<TableColumn> ColumnsOf(const std::string& definition, const char* table) {
+}  // namespace
+
+std::vector<std::vector<TableColumn>> KnownTableLayouts(const std::string& table) {
+    std::vector<std::vector<TableColumn>> layouts;
+    const std::string wanted = Upper(table);
+    for (const KnownDefinition& known : kDefinitions)
+        if (Upper(known.table) == wanted)
+            layouts.push_back(ColumnsOfDefinition(
+                std::string("CREATE TABLE ") + known.table + " (" + known.columns + known.rest + known.more + ")",
+                known.table));
+    return layouts;
+}
+
+std::vector<TableColumn> ColumnsOfDefinition(const std::string& definition, const std::string& table) {
     std::vector<TableColumn> columns;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) == SQLITE_OK &&
@@ -114,7 +113,7 @@ std::vector<TableColumn> ColumnsOf(const std::string& definition, const char* ta
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info(?)", -1, &statement, nullptr) ==
             SQLITE_OK) {
-            sqlite3_bind_text(statement, 1, table, -1, SQLITE_STATIC);
+            sqlite3_bind_text(statement, 1, table.c_str(), -1, SQLITE_STATIC);
             while (sqlite3_step(statement) == SQLITE_ROW)
                 columns.push_back({reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
                                    reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)),
@@ -124,16 +123,4 @@ std::vector<TableColumn> ColumnsOf(const std::string& definition, const char* ta
     }
     sqlite3_close(db);
     return columns;
-}
-
-}  // namespace
-
-std::vector<std::vector<TableColumn>> KnownTableLayouts(const std::string& table) {
-    std::vector<std::vector<TableColumn>> layouts;
-    const std::string wanted = Upper(table);
-    for (const KnownDefinition& known : kDefinitions)
-        if (Upper(known.table) == wanted)
-            layouts.push_back(ColumnsOf(std::string("CREATE TABLE ") + known.table + " (" + known.columns + known.more + ")",
-                                        known.table));
-    return layouts;
 }

@@ -10,3 +10,8 @@
 // The layouts known for `table` (ASCII case ignored), newest last; empty
 // for a table the product does not read.
 std::vector<std::vector<TableColumn>> KnownTableLayouts(const std::string& table);
+
+// The columns of `table` as the SQL text `definition` (one or more
+// statements) creates it, read back by SQLite itself from a database in
+// memory; empty when the text does not run or has no such table.
+std::vector<TableColumn> ColumnsOfDefinition(const std::string& definition, const std::string& table);

@@ -1,7 +1,6 @@
 // The layouts a damaged store is carved with are those of the iOS stores in
 // our schema fixtures, column for column.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -12,20 +11,7 @@
 namespace {
 
 std::vector<TableColumn> FixtureColumns(const char* schema, const char* table) {
-    sqlite3* db = nullptr;
-    sqlite3_open(":memory:", &db);
-    sqlite3_exec(db, LoadSchemaText(schema).c_str(), nullptr, nullptr, nullptr);
-    std::vector<TableColumn> columns;
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info(?)", -1, &statement, nullptr);
-    sqlite3_bind_text(statement, 1, table, -1, SQLITE_STATIC);
-    while (sqlite3_step(statement) == SQLITE_ROW)
-        columns.push_back({reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
-                           reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)),
-                           sqlite3_column_int(statement, 2)});
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return columns;
+    return ColumnsOfDefinition(LoadSchemaText(schema), table);
 }
 
 bool Same(const std::vector<TableColumn>& a, const std::vector<TableColumn>& b) {

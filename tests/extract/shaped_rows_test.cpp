@@ -11,6 +11,7 @@
 #include "categories/record_names.h"
 #include "db/table_layout.h"
 #include "extract/carve_layouts.h"
+#include "extract/known_layouts.h"
 #include "extract/system/address_book_db.h"
 #include "extract/system/call_history_db.h"
 #include "extract/system/message_db.h"
@@ -22,22 +23,7 @@ namespace {
 
 // The columns of `table` as the store's schema declares them.
 std::vector<TableColumn> SchemaColumns(const char* storeSchema, const char* table) {
-    sqlite3* db = nullptr;
-    sqlite3_open(":memory:", &db);
-    sqlite3_exec(db, LoadSchemaText(storeSchema).c_str(), nullptr, nullptr, nullptr);
-    std::vector<TableColumn> columns;
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, (std::string("PRAGMA table_info(") + table + ")").c_str(), -1, &statement, nullptr);
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        const auto text = [&](int i) {
-            const unsigned char* value = sqlite3_column_text(statement, i);
-            return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
-        };
-        columns.push_back({text(1), text(2), sqlite3_column_int(statement, 5)});
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return columns;
+    return ColumnsOfDefinition(LoadSchemaText(storeSchema), table);
 }
 
 // Random records shaped for the profile the extractor derives from the
