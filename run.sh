@@ -35,6 +35,12 @@ echo "== Messages database of $backup"
 build/tarvenix files "$backup" --domain HomeDomain --path /sms.db --details
 echo "== Messages of $backup (live and deleted)"
 build/tarvenix analyse "$backup" ShortMessage | tail -n 1
+echo "== Contacts of $backup (the first deleted ones; a short row among them, rebuilt from its freed cell)"
+contacts=$(build/tarvenix analyse "$backup" 4)
+grep '^\[deleted\]' <<<"$contacts" | head -n 3
+tail -n 1 <<<"$contacts"
+echo "== Calls of $backup (every row in the store's write-ahead log, deleted ones in its older frames)"
+build/tarvenix analyse "$backup" 3 | tail -n 1
 echo "== Export of every conversation into ./export"
 if folder=$(build/tarvenix export "$backup" ShortMessage --out export); then
   echo "CSV and HTML written under: $folder"
