@@ -17,12 +17,6 @@ uint32_t ClassOf(uint64_t serialType) {
     return (serialType & 1u) ? kCarvedText : kCarvedBlob;
 }
 
-uint64_t LengthOf(uint64_t serialType) {
-    static const uint8_t kFixed[10] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
-    if (serialType <= 9) return kFixed[serialType];
-    return (serialType - 12) / 2;  // blobs and texts alike
-}
-
 bool IsText(uint64_t serialType) { return serialType >= 13 && (serialType & 1u); }
 
 // For each serial type byte: the rule bit that accepts it as a one-byte
@@ -381,7 +375,7 @@ bool CandidateParser::Parse(const ParseFrame& frame, size_t& resume) {
             rule = c < rules_.size() ? rules_[c] : kRuleAny;
         }
         if (!RuleAccepts(rule, type)) return false;
-        uint64_t length = LengthOf(type);
+        uint64_t length = sqlite_page::SerialTypeLength(type);
         if (type >= 12 && length > in_.pageSize) return false;
         if (c >= slots_.size()) {
             slots_.resize(c + 1);

@@ -23,7 +23,7 @@ size_t GuessPageSize(const uint8_t* image, size_t size) {
         size_t looked = 0;
         for (size_t start = pageSize; start + kLeafHeaderSize <= size && looked < kSample; start += pageSize) {
             ++looked;
-            const PageRef page{static_cast<uint32_t>(start / pageSize + 1), start, std::min(start + pageSize, size)};
+            const PageRef page = PageAt(start / pageSize + 1, pageSize, size);
             BTreeHeader header;
             if (ReadBTreeHeader(image, page, header) &&
                 header.cellPointersStart + 2 * size_t{header.cellCount} <=

@@ -107,6 +107,12 @@ struct PageRef {
     size_t HeaderStart() const { return start + (number == 1 ? kFileHeaderSize : 0); }
 };
 
+// Page `number` of an image of `size` bytes in pages of `pageSize`.
+inline PageRef PageAt(uint64_t number, size_t pageSize, size_t size) {
+    const size_t start = static_cast<size_t>(number - 1) * pageSize;
+    return PageRef{static_cast<uint32_t>(number), start, start + pageSize < size ? start + pageSize : size};
+}
+
 // The b-tree page header of a page, read when it is one.
 struct BTreeHeader {
     uint8_t type = 0;

@@ -74,10 +74,7 @@ public:
     uint64_t pages() const { return pages_; }
 
 private:
-    PageRef PageAt(uint64_t number) const {
-        const size_t start = static_cast<size_t>(number - 1) * pageSize_;
-        return PageRef{static_cast<uint32_t>(number), start, std::min(start + pageSize_, size_)};
-    }
+    PageRef PageAt(uint64_t number) const { return sqlite_page::PageAt(number, pageSize_, size_); }
 
     void Report(uint32_t page, size_t offset, std::string what) {
         if (diagnostics_) diagnostics_->push_back({page, static_cast<uint64_t>(offset), std::move(what)});
@@ -201,8 +198,7 @@ PageMap MapPages(const uint8_t* image, size_t size, CarveDiagnostics* diagnostic
         // for a live one: its cells may be all that is left of the data.
         for (uint64_t number = 1; number <= walker.pages(); ++number) {
             PageUse& use = map.use[number - 1];
-            const size_t start = static_cast<size_t>(number - 1) * pageSize;
-            const PageRef page{static_cast<uint32_t>(number), start, std::min(start + pageSize, size)};
+            const PageRef page = sqlite_page::PageAt(number, pageSize, size);
             BTreeHeader header;
             if (use == PageUse::kUnreached && ReadBTreeHeader(image, page, header)) use = PageUse::kBTree;
         }

@@ -13,11 +13,6 @@ void Report(CarveDiagnostics* diagnostics, uint32_t page, size_t offset, std::st
     if (diagnostics) diagnostics->push_back({page, static_cast<uint64_t>(offset), std::move(what)});
 }
 
-PageRef PageAt(uint64_t number, size_t pageSize, size_t size) {
-    const size_t start = static_cast<size_t>(number - 1) * pageSize;
-    return PageRef{static_cast<uint32_t>(number), start, std::min(start + pageSize, size)};
-}
-
 // Calls `child` with each page an interior table page names and the file
 // offset of the pointer; false when the page is no interior table page.
 template <typename Child>
