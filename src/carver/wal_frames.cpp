@@ -1,11 +1,7 @@
 #include "carver/wal_frames.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "carver/candidate_parser.h"
+#include "carver/mapped_file.h"
 #include "carver/page_scanner.h"
 
 int CarveWalImage(const uint8_t* image, size_t size, const CarveProfile& profile, const CarveRequest& request,
@@ -46,15 +42,8 @@ int CarveWalImage(const uint8_t* image, size_t size, const CarveProfile& profile
 
 int CarveWalFrames(const std::string& path, const CarveProfile& profile, const CarveRequest& request,
                    const CarvedRowsHandler& takeRows) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return kCarveNoFile;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return kCarveCannotOpen;
-    const size_t size = static_cast<size_t>(info.st_size);
-    void* memory = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (memory == MAP_FAILED) return kCarveCannotOpen;
-    const int status = CarveWalImage(static_cast<const uint8_t*>(memory), size, profile, request, takeRows);
-    munmap(memory, size);
-    return status;
+    MappedFile file;
+    const int status = file.Open(path);
+    if (status != kCarveDone) return status;
+    return CarveWalImage(file.data(), file.size(), profile, request, takeRows);
 }
