@@ -195,6 +195,24 @@ const std::vector<std::string>* InferredNames(const std::vector<TableColumn>& la
     return &*lists.insert(std::move(names)).first;
 }
 
+// Where each of `names` lies in a carved row of `layout`: its column's
+// position, 0 for a row id alias declared under another name (value 0 holds
+// the row id), -1 for a column the table lacks.
+std::vector<int> CarvedPositions(const std::vector<TableColumn>& layout, const std::vector<const char*>& names) {
+    std::vector<int> positions = ColumnPositions(layout, names);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (positions[i] < 0 && IsRowIdName(names[i])) positions[i] = 0;
+    return positions;
+}
+
+// The values of `row` at `positions`, one a name; NULL where the row has none.
+void ReadCarvedValues(const CarvedRow& row, const std::vector<int>& positions, std::vector<StoredValue>& values) {
+    for (size_t i = 0; i < positions.size(); ++i) {
+        const size_t at = static_cast<size_t>(positions[i]);
+        values[i] = positions[i] < 0 || at >= row.values.size() ? StoredValue{} : StoredValueOf(row.values[at]);
+    }
+}
+
 // One carve of `table` read as `layout`; see CarveMappedRows.
 bool CarveLayout(CDbSqlite& db, const std::string& table, const std::vector<TableColumn>& layout,
                  const CarveTableRules& rules, const std::vector<const char*>& names,
@@ -212,10 +230,7 @@ bool CarveLayout(CDbSqlite& db, const std::string& table, const std::vector<Tabl
         ReportNotice(notices, LayoutNotRecognised(db, table, layout, missing));
         return false;
     }
-    // A row id alias declared under another name is value 0 of a carved row.
-    std::vector<int> carvedPositions = positions;
-    for (size_t i = 0; i < names.size(); ++i)
-        if (carvedPositions[i] < 0 && IsRowIdName(names[i])) carvedPositions[i] = 0;
+    const std::vector<int> carvedPositions = CarvedPositions(layout, names);
 
     const CarveProfile profile = DeriveCarveProfile(layout, rules);
     // A record cut at the stop column (a longer record than the rules know
@@ -243,10 +258,7 @@ bool CarveLayout(CDbSqlite& db, const std::string& table, const std::vector<Tabl
                 // A record shorter or longer than the table is not one of its rows.
                 const size_t width = row->values.size();
                 if (width != layout.size() && width != cutWidth) continue;
-                for (size_t i = 0; i < names.size(); ++i) {
-                    const size_t at = static_cast<size_t>(carvedPositions[i]);
-                    values[i] = carvedPositions[i] < 0 || at >= width ? StoredValue{} : StoredValueOf(row->values[at]);
-                }
+                ReadCarvedValues(*row, carvedPositions, values);
                 CarvedPlace place{row->page, row->offset, nullptr,
                                   freeSpaceOnly ? RecordOrigin::kStore : RecordOrigin::kDamagedStore};
                 if (row->partial) place.inferred = InferredNames(layout, row->inferred);
@@ -269,17 +281,14 @@ void CarveWalOf(CDbSqlite& db, const std::vector<TableColumn>& layout, const Car
                 const std::vector<const char*>& names, const CarvedRowTake& take) {
     const std::string wal = db.walPath();
     if (wal.empty()) return;
-    std::vector<int> positions = ColumnPositions(layout, names);
-    for (size_t i = 0; i < names.size(); ++i)
-        if (positions[i] < 0 && IsRowIdName(names[i])) positions[i] = 0;
+    const std::vector<int> positions = CarvedPositions(layout, names);
     CarveRequest request;
     request.columnCount = static_cast<int>(layout.size());
     std::vector<StoredValue> values(names.size());
     CarveWalFrames(wal, DeriveCarveProfile(layout, rules), request, [&](const CarvedRow* rows, size_t count) {
         for (const CarvedRow* row = rows; row != rows + count; ++row) {
             if (row->values.size() != layout.size()) continue;
-            for (size_t i = 0; i < names.size(); ++i)
-                values[i] = positions[i] < 0 ? StoredValue{} : StoredValueOf(row->values[static_cast<size_t>(positions[i])]);
+            ReadCarvedValues(*row, positions, values);
             take(0, values.data(), CarvedPlace{row->page, row->offset, nullptr, RecordOrigin::kWalFrame});
         }
     });
