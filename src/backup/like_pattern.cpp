@@ -4,8 +4,6 @@
 
 namespace {
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Length of the UTF-8 sequence starting at text[i] (1 for stray bytes).
 size_t CharLength(std::string_view text, size_t i) {
     const unsigned char lead = static_cast<unsigned char>(text[i]);

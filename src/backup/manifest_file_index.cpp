@@ -12,8 +12,6 @@ constexpr char kEscape = '\\';
 // How many rows under a folder cost about as much to check as one row of a domain.
 constexpr size_t kFolderRowsPerDomainRow = 16;
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 constexpr size_t kEndBytes = 8;
 
 // The last bytes of `text` (up to 8), folded, the last byte lowest.
