@@ -56,8 +56,8 @@ void ContactRow(const DBITEM_AdrBFriend& person, ExportRowTexts& texts, ExportRo
     row.Add(ExportField());  // other e-mail
     row.Add(ExportField());  // messaging
     row.Add(texts.Text(10, person.Url));
-    row.Add(texts.Text(11, person.Reserved1));
-    row.Add(texts.Text(12, person.Reserved2));
+    row.Add(texts.Text(11, person.Organization));
+    row.Add(texts.Text(12, person.Department));
     row.Add(texts.Text(13, person.JobTitle));
     row.Add(ExportField());  // birthday
     row.Add(texts.Text(15, person.Address));

@@ -27,7 +27,7 @@ int WriteConversationCsvFiles(const ChatExportAccount& account, const ChatExport
                               const std::string& accountFolder, UniqueFileNames& names) {
     const std::string folder = JoinPath(target.layout.csvFolder, accountFolder);
     if (!MakeExportFolder(folder)) return 0;
-    const std::string deletedPrefix = SafeTextFileName(LanguageText(L"De"), "");
+    const std::string deletedPrefix = SafeReadableFileName(LanguageText(L"De"), "");
     int written = 0;
     for (const ChatExportConversation& conversation : account.conversations) {
         const std::string prefix = conversation.deletedCount > 0 ? deletedPrefix : std::string();
@@ -66,13 +66,13 @@ ChatExportResult WriteChatExport(const ChatExportAccount& account, const ChatExp
     if (!UnpackWebAssets(target.appFolder, assets)) return result;
     progress.Set(70);
 
-    const std::string appName = SafeTextFileName(target.texts.name, "Export");
-    const std::string indexName = SafeTextFileName(LanguageText(L"All"), "") + appName + ".html";
+    const std::string appName = SafeReadableFileName(target.texts.name, "Export");
+    const std::string indexName = SafeReadableFileName(LanguageText(L"All"), "") + appName + ".html";
     names.Reserve(web, kAssetsFolderName);
     names.Reserve(web, indexName);
     const std::string accountFolderName = names.Claim(web, accountName);
     const std::string accountFolder = JoinPath(web, accountFolderName);
-    const std::string annexName = SafeTextFileName(LanguageText(L"Annex"), "Annex");
+    const std::string annexName = SafeReadableFileName(LanguageText(L"Annex"), "Annex");
     const std::string annexFolder = JoinPath(accountFolder, annexName);
     if (!MakeExportFolder(accountFolder)) return result;
     names.Reserve(accountFolder, annexName);

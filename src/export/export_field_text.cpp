@@ -85,11 +85,17 @@ void AppendCsvField(std::string& out, std::string_view text, bool quoted) {
 
 void AppendHtmlCellText(std::string& out, std::string_view text) {
     for (size_t start = 0;;) {
-        const size_t special = text.find_first_of(",&<>\"'", start);
+        size_t special = text.find_first_of(",&<>\"'\r\n", start);
         out.append(text.data() + start, (special == std::string_view::npos ? text.size() : special) - start);
         if (special == std::string_view::npos) return;
         switch (text[special]) {
             case ',': out += kFullWidthComma; break;
+            case '\r':
+                // "\r\n" is one line end.
+                if (special + 1 < text.size() && text[special + 1] == '\n') ++special;
+                out += "<br>";
+                break;
+            case '\n': out += "<br>"; break;
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;

@@ -30,6 +30,7 @@ bool CsvFieldQuoted(std::string_view text, ExportQuoting quoting);
 // programs that ignore quoting still see one column.
 void AppendCsvField(std::string& out, std::string_view text, bool quoted);
 
-// A cell's text in the page: commas full-width as in the CSV, and & < > " '
-// as entities, so that record text never becomes markup.
+// A cell's text in the page: commas full-width as in the CSV, & < > " '
+// as entities, so that record text never becomes markup, and each line end
+// ("\r\n", "\r" or "\n") a line break, so that a message keeps its lines.
 void AppendHtmlCellText(std::string& out, std::string_view text);

@@ -11,7 +11,7 @@ std::string DeviceFolderName(const std::string& deviceName, const std::string& b
     std::wstring name = platform::Utf8ToWide(deviceName);
     if (name.empty())
         name = LanguageText(L"DesigDir") + platform::Utf8ToWide(platform::FileNameOf(backupFolder));
-    return SafeFileName(name, "Device");
+    return SafeReadableFileName(name, "Device");
 }
 
 std::string ExportDayText(std::time_t when) {
@@ -26,12 +26,12 @@ ExportLayout MakeExportLayout(const std::string& root, const std::string& device
                               const CategoryExportTexts& texts) {
     using platform::JoinPath;
     ExportLayout layout;
-    layout.categoryFolder = JoinPath(JoinPath(JoinPath(root, SafeFileName(platform::Utf8ToWide(deviceFolder), "Device")),
-                                              SafeTextFileName(platform::Utf8ToWide(day), "day")),
-                                     SafeTextFileName(texts.name, "Export"));
-    layout.csvFolder = JoinPath(layout.categoryFolder, SafeTextFileName(LanguageText(L"FormFormat"), "CSV"));
-    layout.webFolder = JoinPath(layout.categoryFolder, SafeTextFileName(LanguageText(L"WebFormat"), "HTML"));
-    const std::string fileName = SafeTextFileName(texts.exportName, "Export");
+    layout.categoryFolder = JoinPath(JoinPath(JoinPath(root, SafeReadableFileName(platform::Utf8ToWide(deviceFolder), "Device")),
+                                              SafeReadableFileName(platform::Utf8ToWide(day), "day")),
+                                     SafeReadableFileName(texts.name, "Export"));
+    layout.csvFolder = JoinPath(layout.categoryFolder, SafeReadableFileName(LanguageText(L"FormFormat"), "CSV"));
+    layout.webFolder = JoinPath(layout.categoryFolder, SafeReadableFileName(LanguageText(L"WebFormat"), "HTML"));
+    const std::string fileName = SafeReadableFileName(texts.exportName, "Export");
     layout.csvFile = JoinPath(layout.csvFolder, fileName + ".csv");
     layout.htmlFile = JoinPath(layout.webFolder, fileName + ".html");
     layout.imageFolder = JoinPath(layout.webFolder, "image");

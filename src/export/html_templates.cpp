@@ -12,7 +12,7 @@ constexpr std::string_view kTablePage = R"html(<!DOCTYPE html>
 body { font-family: Arial, Helvetica, sans-serif; color: #484848; margin: 24px; }
 h1 { text-align: center; font-size: 40px; font-weight: normal; margin: 16px 0 24px; }
 table { border-collapse: collapse; margin: 0 auto; font-size: 14px; }
-th, td { padding: 6px 8px; word-break: break-all; }
+th, td { padding: 6px 8px; overflow-wrap: anywhere; }
 td { vertical-align: top; }
 img { vertical-align: middle; margin-right: 4px; }
 </style>

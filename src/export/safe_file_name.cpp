@@ -62,6 +62,6 @@ std::string Clean(std::wstring_view name, std::string_view fallback, bool dropBl
 
 std::string SafeFileName(std::wstring_view name, std::string_view fallback) { return Clean(name, fallback, true); }
 
-std::string SafeTextFileName(std::wstring_view name, std::string_view fallback) {
+std::string SafeReadableFileName(std::wstring_view name, std::string_view fallback) {
     return Clean(name, fallback, false);
 }

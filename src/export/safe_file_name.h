@@ -13,6 +13,7 @@
 // Returned as UTF-8.
 std::string SafeFileName(std::wstring_view name, std::string_view fallback);
 
-// The same for names made of our own language texts (category names, the
-// "CSV"/"HTML" folder words): blanks stay, since they are meant to be seen.
-std::string SafeTextFileName(std::wstring_view name, std::string_view fallback);
+// The same, keeping blanks and apostrophes, for names people read as they
+// stand: the device's name ("Emma's iPhone") and our own language texts
+// (category names, the "CSV"/"HTML" folder words).
+std::string SafeReadableFileName(std::wstring_view name, std::string_view fallback);

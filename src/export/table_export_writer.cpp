@@ -64,9 +64,14 @@ void TableExportWriter::Begin(int selectedCount) {
 
 void TableExportWriter::Header(const ExportTable& table) {
     table_ = &table;
-    const std::wstring line = LanguageText(table.headerKey ? table.headerKey : L"");
+    // Every table ends with the deleted column, so that the mark survives
+    // where colour does not (a spreadsheet, a print, a reader without colour).
+    const std::wstring line =
+        std::wstring(TrimmedLine(LanguageText(table.headerKey ? table.headerKey : L""))) + L"," +
+        LanguageText(L"Deleted");
+    deletedMark_ = platform::WideToUtf8(LanguageText(L"DeletedMark"));
     headerCells_.clear();
-    for (const std::wstring_view title : LineFields(TrimmedLine(line)))
+    for (const std::wstring_view title : LineFields(line))
         headerCells_ += kHeaderCellOpen + HtmlText(FieldText(title)) + kHeaderCellClose;
     if (CsvReady()) {
         std::string& csv = csv_.Buffer();
@@ -121,6 +126,8 @@ void TableExportWriter::Row(const ExportRow& row) {
             if (i > 0) csv += ',';
             AppendCsvField(csv, fields_[i], quoted_[i]);
         }
+        csv += ',';
+        if (row.deleted) AppendCsvField(csv, deletedMark_, CsvFieldQuoted(deletedMark_, ExportQuoting::kWhenNeeded));
         csv += "\r\n";
         csv_.MayFlush();
     }
@@ -134,6 +141,10 @@ void TableExportWriter::Row(const ExportRow& row) {
             AppendHtmlCellText(html, CellText(fields_[i], quoted_[i], i == 0, i + 1 == count));
             html += kCellClose;
         }
+        html += kNextCellOpen;
+        html += row.deleted ? kDeletedFont : kLiveFont;
+        if (row.deleted) AppendHtmlCellText(html, deletedMark_);
+        html += kCellClose;
         html += "</tr>\n";
         page_.MayFlush();
     }

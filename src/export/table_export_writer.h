@@ -1,7 +1,8 @@
 // The writer of the table categories: streams the CSV file and the HTML
 // table page of the category while the extractor hands it rows, each into a
 // temporary file that replaces the earlier file of the same name at Finish.
-// Deleted records are coloured and flagged in the page.
+// Deleted records are coloured and flagged in the page, and every row ends
+// with the deleted column: the mark text for a deleted record, else empty.
 #pragma once
 
 #include <string>
@@ -55,6 +56,7 @@ private:
     double step_ = 0;
     const ExportTable* table_ = nullptr;
     std::string headerCells_;
+    std::string deletedMark_;  // the last cell of a deleted row
     ExportFieldTexts fieldTexts_;
     ExportFileStream csv_;
     ExportFileStream page_;

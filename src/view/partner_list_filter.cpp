@@ -129,7 +129,8 @@ bool RowShowsText(int category, const BaseItem& record, const std::wstring& need
     if (Contains(RowName(record), needle)) return true;
     if (const auto* person = dynamic_cast<const DBITEM_AdrBFriend*>(&record)) {
         if (Contains(person->Email, needle) || Contains(person->Address, needle) || Contains(person->Url, needle) ||
-            Contains(person->Note, needle) || Contains(person->JobTitle, needle))
+            Contains(person->Note, needle) || Contains(person->JobTitle, needle) ||
+            Contains(person->Organization, needle) || Contains(PersonFullName(*person), needle))
             return true;
         return std::any_of(person->Phones.begin(), person->Phones.end(),
                            [&](const std::wstring& phone) { return Contains(phone, needle); });

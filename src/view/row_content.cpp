@@ -8,10 +8,12 @@
 #include "export/html_text.h"
 #include "extract/system/address_book_person.h"
 #include "extract/system/call_history_record.h"
+#include "extract/system/call_outcome.h"
 #include "extract/system/message_records.h"
 #include "extract/system/record_time_text.h"
 #include "platform/text_codec.h"
 #include "config/language_text.h"
+#include "view/contact_label_text.h"
 #include "view/partner_list_filter.h"
 
 namespace {
@@ -66,18 +68,59 @@ void AddFileRow(RowContent& row, const BaseItem& item, const char* nameControl, 
 }
 
 RowContent CallRow(const DBITEM_CallHistory& call) {
+    const CallOutcome outcome = OutcomeOf(call);
+    const wchar_t* notConnected = CallNotConnectedKey(outcome);
     RowContent row;
     row.layout = "Item_CallRecord.xml";
     row.deleted = call.deleted != 0;
     row.texts = {
         {"IText_id", RecordName(call)},
         {"IText_lastmsg", call.ZADDRESS},
-        {"IText_type", LanguageText(call.ZORIGINATED ? L"DialOut" : L"DialIn")},
-        {"IText_count", CallDurationText(call.ZDURATION)},
+        {"IText_type", LanguageText(CallRowTypeKey(outcome))},
+        {"IText_count", notConnected ? LanguageText(notConnected) : CallDurationText(ConnectedSeconds(call))},
         {"IText_location", CallLocationText(call.ZLOCATION)},
         {"IText_time", RecordDateTimeText(call.time)},
     };
     return row;
+}
+
+// The labels and values of a labelled list, one a line: the card shows the
+// two columns side by side, so that each label stands beside its value.
+struct LabelledLines {
+    std::wstring labels;
+    std::wstring values;
+
+    void Add(const std::wstring& label, const std::wstring& value) {
+        if (value.empty()) return;
+        if (!values.empty()) {
+            labels += L'\n';
+            values += L'\n';
+        }
+        labels += ContactLabelText(label);
+        values += value;
+    }
+};
+
+LabelledLines PhoneLines(const DBITEM_AdrBFriend& person) {
+    LabelledLines lines;
+    for (size_t i = 0; i < person.Phones.size(); ++i)
+        lines.Add(i < person.PhoneLabels.size() ? person.PhoneLabels[i] : std::wstring(), person.Phones[i]);
+    // A carved person keeps its number without the multi-value that labels it.
+    if (person.Phones.empty()) lines.Add(std::wstring(), person.PrimaryPhone);
+    return lines;
+}
+
+LabelledLines EmailLines(const DBITEM_AdrBFriend& person) {
+    LabelledLines lines;
+    for (const ContactValue& email : person.Emails) lines.Add(email.label, email.value);
+    if (person.Emails.empty()) lines.Add(std::wstring(), person.Email);
+    return lines;
+}
+
+std::wstring OrganizationText(const DBITEM_AdrBFriend& person) {
+    if (person.Department.empty()) return person.Organization;
+    if (person.Organization.empty()) return person.Department;
+    return person.Organization + L" / " + person.Department;
 }
 
 RowContent ContactCard(const DBITEM_AdrBFriend& person) {
@@ -87,21 +130,27 @@ RowContent ContactCard(const DBITEM_AdrBFriend& person) {
         const char* control;
         const wchar_t* key;
     } kLabels[] = {
-        {"edit1", L"Start"},          {"lphone", L"ContackMsg1"}, {"phone", L"ResidencePhone"},
-        {"phone2", L"WorkPhone"},     {"lmail", L"ContackMsg2"},  {"mail", L"Residence"},
-        {"lurl", L"ContackMsg3"},     {"laddr", L"ContackMsg4"},  {"lfamily", L"ContackMsg5"},
-        {"remarks", L"ContackMsg6"},
+        {"edit1", L"Start"},        {"lorg", L"ContactOrganization"}, {"ljob", L"ContactJobTitle"},
+        {"lphone", L"ContackMsg1"}, {"lmail", L"ContackMsg2"},        {"lurl", L"ContackMsg3"},
+        {"laddr", L"ContackMsg4"},  {"lfamily", L"ContackMsg5"},      {"remarks", L"ContackMsg6"},
     };
     for (const auto& label : kLabels) row.texts.push_back({label.control, LanguageText(label.key)});
     std::vector<std::wstring> related;
     if (const auto found = person.MultiValues.find(kPropertyRelatedNames); found != person.MultiValues.end())
         for (const std::wstring& value : found->second)
             if (!value.empty()) related.push_back(value);
+    const std::wstring fullName = PersonFullName(person);
+    const LabelledLines phones = PhoneLines(person);
+    const LabelledLines emails = EmailLines(person);
     row.texts.push_back({"IText_id", RecordName(person)});
     row.texts.push_back({"IText_time", RecordDateTimeText(person.time)});
-    row.texts.push_back({"val_phone", person.Phones.empty() ? person.PrimaryPhone : person.Phones.front()});
-    row.texts.push_back({"val_phone2", Joined(person.Phones, 1)});
-    row.texts.push_back({"val_mail", person.Email});
+    row.texts.push_back({"val_name", fullName.empty() ? RecordName(person) : fullName});
+    row.texts.push_back({"val_org", OrganizationText(person)});
+    row.texts.push_back({"val_job", person.JobTitle});
+    row.texts.push_back({"phone", phones.labels});
+    row.texts.push_back({"val_phone", phones.values});
+    row.texts.push_back({"mail", emails.labels});
+    row.texts.push_back({"val_mail", emails.values});
     row.texts.push_back({"val_url", person.Url});
     row.texts.push_back({"val_addr", person.Address});
     row.texts.push_back({"val_family", Joined(related, 0)});

@@ -195,7 +195,7 @@ TEST_F(AnalyseExportCommand, NeverExportsIntoTheBackup) {
     }
     EXPECT_FALSE(std::filesystem::exists(backup_ + "/out"));
     for (const auto& entry : std::filesystem::directory_iterator(backup_))
-        EXPECT_TRUE(entry.path().filename() != "DemoiPhone") << entry.path();
+        EXPECT_TRUE(entry.path().filename() != "Demo iPhone") << entry.path();
 }
 
 TEST_F(AnalyseExportCommand, AStoreWhoseLayoutIsNotRecognisedIsNamedNotSilentlyEmpty) {

@@ -150,6 +150,42 @@ TEST_F(BrowserPage, TableRowsShowDeletedOnesColouredAndRunNoRecordText) {
     EXPECT_EQ(live.find("#FF6100"), std::string::npos) << live;
 }
 
+TEST_F(BrowserPage, DeletedRowsCarryAMarkInWordsAndMessagesKeepTheirLines) {
+    ExportSource source;
+    source.category = kCategoryMessages;
+    source.kind = Category(source.category).exportKind;
+    source.deviceName = "Emma's iPhone";
+    source.appFolder = BuiltAppFolder();
+    source.operation = [](ExportContext& context) {
+        context.table.Begin(2);
+        context.table.Header(kTestTable);
+        context.table.Row(TextRow({"Alice", "first line\nsecond line\r\nthird line"}));
+        context.table.Row(TextRow({"Bob", "gone"}, true));
+    };
+    BaseItem entry;
+    ExportProgress progress(nullptr);
+    RecordingExportUi ui;
+    const std::string folder = RunExport(source, {&entry}, root, progress, ui, "2024-05-06");
+    // The device's folder keeps its name as people read it.
+    EXPECT_NE(folder.find("/Emma's iPhone/"), std::string::npos) << folder;
+    const std::string page =
+        platform::JoinPath(folder, Text(L"WebFormat") + "/" + Text(L"ShortMessage") + ".html");
+    const std::string dom = DumpDom(page, scratch);
+    ASSERT_FALSE(dom.empty()) << "Chromium printed no DOM";
+
+    const std::string header = RowHolding(dom, "<th");
+    EXPECT_NE(header.find(">" + Text(L"Deleted") + "<"), std::string::npos) << header;
+    const std::string deleted = RowHolding(dom, "Bob");
+    EXPECT_NE(deleted.find(">" + Text(L"DeletedMark") + "<"), std::string::npos) << deleted;
+    EXPECT_NE(deleted.find("image/DeleteFlag.png"), std::string::npos) << deleted;
+    const std::string live = RowHolding(dom, "Alice");
+    EXPECT_EQ(live.find(Text(L"DeletedMark")), std::string::npos) << live;
+    EXPECT_NE(live.find("first line<br>second line<br>third line"), std::string::npos) << live;
+    // Long tokens may break anywhere; words and numbers are not cut at will.
+    EXPECT_NE(dom.find("overflow-wrap: anywhere"), std::string::npos);
+    EXPECT_EQ(dom.find("break-all"), std::string::npos);
+}
+
 TEST_F(BrowserPage, NavigationStripesAndSelectsAndChatPagesShowScriptAsText) {
     ChatExportAccount account;
     account.name = L"owner";

@@ -56,9 +56,9 @@ TEST(SafeFileName, LongNamesAreCutKeepingTheirExtension) {
     EXPECT_EQ(huge, std::string(146, 'a') + ".txt");
 }
 
-TEST(SafeTextFileName, KeepsTheBlanksOfOurOwnTexts) {
-    EXPECT_EQ(SafeTextFileName(L"Call history", "x"), "Call history");
-    EXPECT_EQ(SafeTextFileName(L"a/b:..c", "x"), "abc");
+TEST(SafeReadableFileName, KeepsTheBlanksOfOurOwnTexts) {
+    EXPECT_EQ(SafeReadableFileName(L"Call history", "x"), "Call history");
+    EXPECT_EQ(SafeReadableFileName(L"a/b:..c", "x"), "abc");
 }
 
 TEST(UniqueFileNames, NumbersNamesThatMeetInOneFolder) {

@@ -80,6 +80,63 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     ASSERT_TRUE(out.good()) << path;
 }
 
+// The records of a CSV text, each a list of fields: quoted fields may hold
+// commas, doubled quotes and line ends.
+std::vector<std::vector<std::string>> CsvRecords(const std::string& text) {
+    std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        std::string& field = records.back().back();
+        if (quoted) {
+            if (c != '"') field += c;
+            else if (i + 1 < text.size() && text[i + 1] == '"') field += text[++i];
+            else quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            records.back().emplace_back();
+        } else if (c == '\n') {
+            records.emplace_back(1);
+        } else if (c != '\r') {
+            field += c;
+        }
+    }
+    if (records.back() == std::vector<std::string>(1)) records.pop_back();
+    return records;
+}
+
+// The table rows of an exported page, one a line, and whether each is drawn
+// as a deleted record.
+std::vector<bool> PageRowsDeleted(const std::string& page) {
+    std::vector<bool> deleted;
+    for (const std::string& line : Lines(page))
+        if (line.rfind("<tr align=", 0) == 0) deleted.push_back(line.find("#FF6100") != std::string::npos);
+    return deleted;
+}
+
+// The CSV file ends every record with the deleted column: the mark for
+// exactly the rows the page draws as deleted, nothing for the others.
+void ExpectDeletedColumn(const std::string& csv, const std::string& page, const std::string& language) {
+    UseProductLanguage(language);
+    const std::vector<std::vector<std::string>> records = CsvRecords(csv);
+    ASSERT_GT(records.size(), 1u);
+    EXPECT_EQ(records.front().back(), Text(L"Deleted"));
+    const std::vector<bool> deleted = PageRowsDeleted(page);
+    ASSERT_EQ(deleted.size(), records.size() - 1);
+    bool markedSeen = false, emptySeen = false;
+    for (size_t row = 1; row < records.size(); ++row) {
+        SCOPED_TRACE(row);
+        const std::string& mark = records[row].back();
+        EXPECT_EQ(records[row].size(), records.front().size());
+        EXPECT_EQ(mark, deleted[row - 1] ? Text(L"DeletedMark") : std::string());
+        (mark.empty() ? emptySeen : markedSeen) = true;
+    }
+    // The demo holds deleted and live records of each category.
+    EXPECT_TRUE(markedSeen);
+    EXPECT_TRUE(emptySeen);
+}
+
 class GoldenExport : public ExportTest {};
 
 // Runs only as the child of DemoBackupExportsAsKept.
@@ -144,6 +201,8 @@ TEST_F(GoldenExport, DemoBackupExportsAsKept) {
                 ASSERT_TRUE(platform::FileExists(golden)) << golden;
                 EXPECT_EQ(FirstDifference(bytes, ReadFile(golden)), "") << name << " against " << golden;
             }
+            ExpectDeletedColumn(CsvText(OnlyFileEndingIn(exported, ".csv")), ReadFile(OnlyFileEndingIn(exported, ".html")),
+                                language);
         }
     }
 }

@@ -44,6 +44,10 @@ std::string RowHtml(const std::vector<std::string>& cells, bool deleted) {
                    "border-right:1px groove rgb(255,255,255);\">";
         row += font + cells[i] + "</font>&nbsp;</td>";
     }
+    // The deleted column: the mark's text, readable without its colour.
+    row += "<td bgcolor=\"#EEF5FA\" width=\"150\" style=\"border-bottom:1px groove rgb(255,255,255); "
+           "border-right:1px groove rgb(255,255,255);\">";
+    row += font + (deleted ? Text(L"DeletedMark") : std::string()) + "</font>&nbsp;</td>";
     return row + "</tr>";
 }
 
@@ -90,8 +94,8 @@ protected:
         return std::vector<std::string>(lines.begin() + static_cast<long>(start), lines.end());
     }
 
-    // The header line: the text of the test table's key.
-    static std::string HeaderLine() { return Text(kTestTable.headerKey); }
+    // The header line: the text of the test table's key, then the deleted column.
+    static std::string HeaderLine() { return Text(kTestTable.headerKey) + "," + Text(L"Deleted"); }
 
     std::vector<std::string> ExpectedBody(const std::vector<std::string>& rows) const {
         std::string cells;
@@ -101,7 +105,7 @@ protected:
             cells += HeaderCell(header.substr(start, comma - start));
             start = comma + 1;
         }
-        std::vector<std::string> body = {"<h1>AnnsiPhone " + Text(L"AddrBook") + "</h1>", "<table>",
+        std::vector<std::string> body = {"<h1>Ann&#39;s iPhone " + Text(L"AddrBook") + "</h1>", "<table>",
                                          "<tr>" + cells + "</tr>"};
         body.insert(body.end(), rows.begin(), rows.end());
         body.insert(body.end(), {"</table>", "</body>", "</html>"});
@@ -117,18 +121,18 @@ TEST_F(TableExport, QuotedFieldsStayOneFieldInCsvAndOneCellInThePage) {
         },
         2);
 
-    EXPECT_EQ(folder, root + "/AnnsiPhone/" + kDay + "/" + Text(L"AddrBook"));
+    EXPECT_EQ(folder, root + "/Ann's iPhone/" + kDay + "/" + Text(L"AddrBook"));
     EXPECT_EQ(Lines(CsvText(CsvFile(folder))), (std::vector<std::string>{
                                                     HeaderLine(),
-                                                    "\"Smith， John\",\"says \"\"hi\"\"\"",
-                                                    "Ann,\"\"\"\"",
+                                                    "\"Smith， John\",\"says \"\"hi\"\"\",",
+                                                    "Ann,\"\"\"\",",
                                                 }));
     EXPECT_EQ(PageBody(ReadFile(HtmlFile(folder))),
               ExpectedBody({
                   RowHtml({"Smith， John", "says &quot;hi&quot;"}, false),
                   RowHtml({"Ann", "&quot;"}, false),
               }));
-    EXPECT_NE(ReadFile(HtmlFile(folder)).find("<title>AnnsiPhone " + Text(L"AddrBook") + "</title>"),
+    EXPECT_NE(ReadFile(HtmlFile(folder)).find("<title>Ann&#39;s iPhone " + Text(L"AddrBook") + "</title>"),
               std::string::npos);
     // No deleted row: no marker folder.
     EXPECT_FALSE(platform::PathExists(platform::JoinPath(WebFolder(folder), "image")));
@@ -149,7 +153,7 @@ TEST_F(TableExport, ADeletedRowIsColouredAndFlaggedAndBringsTheMarkerPicture) {
     const std::string marker = platform::JoinPath(WebFolder(folder), "image/DeleteFlag.png");
     ASSERT_TRUE(platform::FileExists(marker));
     EXPECT_EQ(ReadFile(marker), ReadFile(BuiltAppFolder() + "/skin/html/DeleteFlag.png"));
-    EXPECT_EQ(Lines(CsvText(CsvFile(folder))), (std::vector<std::string>{HeaderLine(), "Bob,live", "Carol,gone"}));
+    EXPECT_EQ(Lines(CsvText(CsvFile(folder))), (std::vector<std::string>{HeaderLine(), "Bob,live,", "Carol,gone," + Text(L"DeletedMark")}));
 }
 
 TEST_F(TableExport, RowModesChooseTheFile) {
@@ -161,7 +165,7 @@ TEST_F(TableExport, RowModesChooseTheFile) {
         },
         3);
 
-    EXPECT_EQ(Lines(CsvText(CsvFile(folder))), (std::vector<std::string>{HeaderLine(), "csv,only", "in,both"}));
+    EXPECT_EQ(Lines(CsvText(CsvFile(folder))), (std::vector<std::string>{HeaderLine(), "csv,only,", "in,both,"}));
     EXPECT_EQ(PageBody(ReadFile(HtmlFile(folder))), ExpectedBody({
                                                         RowHtml({"page", "only"}, false),
                                                         RowHtml({"in", "both"}, false),
@@ -181,7 +185,8 @@ TEST_F(TableExport, RecordTextCannotAddMarkupToThePage) {
                                     true)}));
     // The CSV keeps the text as it is: it is data there (quoted for its quotes).
     EXPECT_EQ(Lines(CsvText(CsvFile(folder)))[1],
-              "<script>alert(1)</script>,\"a & b 'c' \"\"d\"\" <img src=x onerror=alert(2)>\"");
+              "<script>alert(1)</script>,\"a & b 'c' \"\"d\"\" <img src=x onerror=alert(2)>\"," +
+                  Text(L"DeletedMark"));
 }
 
 // Each kind of field as the CSV file and the page write it, in a column
@@ -230,8 +235,8 @@ TEST_F(TableExport, FieldsAreWrittenByTheirKind) {
             c.csvWhenNeeded.size() > 1 && c.csvWhenNeeded.front() == '"' ? c.csvWhenNeeded : "\"" + c.csvWhenNeeded + "\"";
         const std::vector<std::string> csv = Lines(CsvText(CsvFile(folder)));
         ASSERT_EQ(csv.size(), 2u);
-        EXPECT_EQ(csv[0], Text(L"ExportHeadMessage"));
-        EXPECT_EQ(csv[1], c.csvWhenNeeded + "," + alwaysQuoted);
+        EXPECT_EQ(csv[0], Text(L"ExportHeadMessage") + "," + Text(L"Deleted"));
+        EXPECT_EQ(csv[1], c.csvWhenNeeded + "," + alwaysQuoted + ",");
         const std::vector<std::string> body = PageBody(ReadFile(HtmlFile(folder)));
         ASSERT_GE(body.size(), 4u);
         EXPECT_EQ(body[3], RowHtml({c.cell, c.cell}, false));
@@ -243,15 +248,15 @@ TEST_F(TableExport, ASecondExportTheSameDayReplacesTheFiles) {
     const std::string second = Export({{kExportRowBoth, {"new", "row"}, false}}, 1);
 
     ASSERT_EQ(first, second);
-    EXPECT_EQ(Lines(CsvText(CsvFile(second))), (std::vector<std::string>{HeaderLine(), "new,row"}));
+    EXPECT_EQ(Lines(CsvText(CsvFile(second))), (std::vector<std::string>{HeaderLine(), "new,row,"}));
     EXPECT_EQ(PageBody(ReadFile(HtmlFile(second))), ExpectedBody({RowHtml({"new", "row"}, false)}));
     // The same two files, not a numbered second pair.
     const std::vector<std::string> expected = {
-        "AnnsiPhone/" + std::string(kDay) + "/" + Text(L"AddrBook") + "/" + Text(L"FormFormat") + "/" +
+        "Ann's iPhone/" + std::string(kDay) + "/" + Text(L"AddrBook") + "/" + Text(L"FormFormat") + "/" +
             Text(L"Contacts") + ".csv",
-        "AnnsiPhone/" + std::string(kDay) + "/" + Text(L"AddrBook") + "/" + Text(L"WebFormat") + "/" +
+        "Ann's iPhone/" + std::string(kDay) + "/" + Text(L"AddrBook") + "/" + Text(L"WebFormat") + "/" +
             Text(L"Contacts") + ".html",
-        "AnnsiPhone/" + std::string(kDay) + "/" + Text(L"AddrBook") + "/" + Text(L"WebFormat") +
+        "Ann's iPhone/" + std::string(kDay) + "/" + Text(L"AddrBook") + "/" + Text(L"WebFormat") +
             "/image/DeleteFlag.png",
     };
     std::vector<std::string> sorted = expected;

@@ -50,6 +50,9 @@ struct AddressBook {
     int64_t noNames = 0;      // one phone, no names
     int64_t phonetic = 0;     // FirstPhonetic "Zhang"
     int64_t dashes = 0;       // phone 138-0000-1111
+    int64_t labelled = 0;     // Olivia Jane Brown: labelled numbers and e-mail, company, job title
+    int64_t company = 0;      // a company's card: no person name
+    int64_t chinese = 0;      // 王 小明
     size_t livePersons = 0;
 };
 
@@ -94,6 +97,25 @@ AddressBook BuildAddressBook(const std::string& path) {
     book.AddMultiValue(built.dashes, AddressBookFixture::kPhone, 0, "138-0000-1111");
     book.AddSearchRow(built.dashes, {"Dash", "Person", "138-0000-1111", "", "", ""});
 
+    FixturePerson olivia = Named("Olivia", "Brown");
+    olivia.middle = "Jane";
+    olivia.organization = "Northwind Traders";
+    olivia.jobTitle = "Sales Director";
+    built.labelled = book.AddPerson(olivia);
+    book.AddMultiValue(built.labelled, AddressBookFixture::kPhone, 0, "13500000001", "_$!<Mobile>!$_");
+    book.AddMultiValue(built.labelled, AddressBookFixture::kPhone, 1, "13500000002", "Boat");
+    book.AddMultiValue(built.labelled, AddressBookFixture::kPhone, 2, "13500000003");
+    book.AddMultiValue(built.labelled, AddressBookFixture::kEmail, 0, "olivia@northwind.example", "_$!<Work>!$_");
+    book.AddMultiValue(built.labelled, AddressBookFixture::kEmail, 1, "liv@home.example", "_$!<Home>!$_");
+
+    FixturePerson company;
+    company.organization = "Contoso Pharmacy";
+    built.company = book.AddPerson(company);
+    book.AddMultiValue(built.company, AddressBookFixture::kPhone, 0, "4008108888", "_$!<Main>!$_");
+
+    built.chinese = book.AddPerson(Named("小明", "王"));
+    book.AddMultiValue(built.chinese, AddressBookFixture::kPhone, 0, "13600000000", "iPhone");
+
     book.AddFiller(20);
     FixturePerson deleted = Named("Deleted", "Person");
     deleted.jobTitle = "Engineer";
@@ -113,7 +135,7 @@ AddressBook BuildAddressBook(const std::string& path) {
     book.DeletePerson(doomedSecond);
     book.DeleteSearchRow(9000);
     book.DeleteSearchRow(9001);
-    built.livePersons = 100 + 5;
+    built.livePersons = 100 + 8;
     return built;
 }
 
@@ -146,8 +168,8 @@ TEST_F(AddressBookDB, ListsCarvedPersonsFirstThenTheLiveOnesInRowOrder) {
     std::set<std::string> searchRows, personRows;
     for (size_t i = 0; i < 2; ++i) searchRows.insert(Utf8(Person(persons[i]).DisplayName));
     for (size_t i = 2; i < 4; ++i) personRows.insert(Utf8(Person(persons[i]).DisplayName));
-    EXPECT_EQ(searchRows, (std::set<std::string>{"FriendLost", "WordShort"}));
-    EXPECT_EQ(personRows, (std::set<std::string>{"PersonDeleted", "Ghost"}));
+    EXPECT_EQ(searchRows, (std::set<std::string>{"Lost Friend", "Short Word"}));
+    EXPECT_EQ(personRows, (std::set<std::string>{"Deleted Person", "Ghost"}));
     int32_t previousRowId = 0;
     for (size_t i = 0; i < persons.size(); ++i) {
         SCOPED_TRACE(i);
@@ -165,7 +187,7 @@ TEST_F(AddressBookDB, ReadsTheFieldsOfCarvedPersons) {
             if (Person(persons[i]).DisplayName == name) return &Person(persons[i]);
         return nullptr;
     };
-    const DBITEM_AdrBFriend* deleted = find(L"PersonDeleted");
+    const DBITEM_AdrBFriend* deleted = find(L"Deleted Person");
     ASSERT_NE(deleted, nullptr);
     EXPECT_EQ(deleted->First, L"Deleted");
     EXPECT_EQ(deleted->JobTitle, L"Engineer");
@@ -175,26 +197,30 @@ TEST_F(AddressBookDB, ReadsTheFieldsOfCarvedPersons) {
     EXPECT_EQ(find(L"Ghost")->First, L"Gone");
 
     // The search table keeps the contact details the person row did not.
-    const DBITEM_AdrBFriend* lost = find(L"FriendLost");
+    const DBITEM_AdrBFriend* lost = find(L"Lost Friend");
     ASSERT_NE(lost, nullptr);
     EXPECT_EQ(lost->PrimaryPhone, L"13911112222");  // the first word, being long enough
     EXPECT_EQ(lost->Email, L"lost@example.com");
     EXPECT_EQ(lost->Address, L"2 Hidden Road");
     EXPECT_EQ(lost->Url, L"https://lost.example");
-    ASSERT_NE(find(L"WordShort"), nullptr);
-    EXPECT_EQ(find(L"WordShort")->PrimaryPhone, L"+1 555 0100 7788");  // "+1" is too short to be the number
+    ASSERT_NE(find(L"Short Word"), nullptr);
+    EXPECT_EQ(find(L"Short Word")->PrimaryPhone, L"+1 555 0100 7788");  // "+1" is too short to be the number
 }
 
 TEST_F(AddressBookDB, DisplayNameRule) {
-    // A person without a name keeps an empty one and is shown under the
-    // language's text for an unknown contact.
+    // Names in the order and spacing of their script; a company's card is
+    // named by the company. A person without either keeps an empty name and
+    // is shown under the language's text for an unknown contact.
     struct Case {
         int64_t AddressBook::*rowId;
         std::wstring stored;
         std::wstring shown;
     } const cases[] = {
         {&AddressBook::nickname, L"Nicky", L"Nicky"},
-        {&AddressBook::sevenPhones, L"AB", L"AB"},
+        {&AddressBook::sevenPhones, L"B A", L"B A"},
+        {&AddressBook::labelled, L"Olivia Jane Brown", L"Olivia Jane Brown"},
+        {&AddressBook::company, L"Contoso Pharmacy", L"Contoso Pharmacy"},
+        {&AddressBook::chinese, L"王小明", L"王小明"},
         {&AddressBook::noNames, L"", L"未知联系人"},
     };
     for (const Case& c : cases) {
@@ -253,12 +279,32 @@ TEST_F(AddressBookDB, PhoneticNameHeadsThePhonesAndMultiValuesStayInTheirSlots) 
     EXPECT_EQ(ab->Address, L"1 Infinite Loop");
 }
 
+TEST_F(AddressBookDB, NumbersAndAddressesKeepTheirLabelsAndCompaniesTheirCards) {
+    const DBITEM_AdrBFriend* olivia = ByRowId(book.labelled);
+    ASSERT_NE(olivia, nullptr);
+    EXPECT_EQ(olivia->Phones, (std::vector<std::wstring>{L"13500000001", L"13500000002", L"13500000003"}));
+    EXPECT_EQ(olivia->PhoneLabels, (std::vector<std::wstring>{L"_$!<Mobile>!$_", L"Boat", L""}));
+    ASSERT_EQ(olivia->Emails.size(), 2u);
+    EXPECT_EQ(olivia->Emails[0].label, L"_$!<Work>!$_");
+    EXPECT_EQ(olivia->Emails[1].value, L"liv@home.example");
+    EXPECT_EQ(olivia->Email, L"olivia@northwind.example");  // the first one, for the export
+    EXPECT_EQ(olivia->Organization, L"Northwind Traders");
+    EXPECT_EQ(olivia->JobTitle, L"Sales Director");
+
+    const DBITEM_AdrBFriend* company = ByRowId(book.company);
+    ASSERT_NE(company, nullptr);
+    EXPECT_EQ(company->PhoneLabels, std::vector<std::wstring>{L"_$!<Main>!$_"});
+    // Calls and messages from the company's number carry its name.
+    EXPECT_EQ(contacts.ContactByNumber(L"4008108888"), company);
+    EXPECT_EQ(ByRowId(book.chinese)->PhoneLabels, std::vector<std::wstring>{L"iPhone"});
+}
+
 TEST_F(AddressBookDB, ExportLines) {
     std::vector<BaseItem*> selected;
     for (int64_t rowId : {book.sevenPhones, book.noNames})
         selected.push_back(const_cast<DBITEM_AdrBFriend*>(ByRowId(rowId)));
     for (BaseItem* item : contacts.Results())
-        if (Person(item).DisplayName == L"PersonDeleted") selected.push_back(item);
+        if (Person(item).DisplayName == L"Deleted Person") selected.push_back(item);
     ASSERT_EQ(selected.size(), 3u);
     ASSERT_TRUE(std::find(selected.begin(), selected.end(), nullptr) == selected.end());
 
@@ -269,11 +315,11 @@ TEST_F(AddressBookDB, ExportLines) {
               L"姓名,手机,电话2,电话3,电话4,电话5,电话6,邮箱,其他邮箱,即时通讯,网址,公司,部门,职位,生日,地址\r\n");
     const std::vector<std::wstring> expected = {
         // Phones 1 to 5 follow the primary one; the seventh is not exported.
-        Line({L"AB", L"13000000000", L"13000000001", L"13000000002", L"13000000003", L"13000000004",
+        Line({L"B A", L"13000000000", L"13000000001", L"13000000002", L"13000000003", L"13000000004",
               L"13000000005", L"ab@example.com", L"", L"", L"https://ab.example", L"", L"", L"Chef", L"",
               L"1 Infinite Loop"}),
         Line({L"未知联系人", L"10086", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L""}),
-        Line({L"PersonDeleted", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"Engineer", L"",
+        Line({L"Deleted Person", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"Engineer", L"",
               L""}),
     };
     EXPECT_EQ(writer.Texts(), expected);

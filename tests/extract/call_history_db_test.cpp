@@ -223,8 +223,9 @@ TEST_F(CallHistoryDB, ExportLines) {
     const std::vector<std::wstring> expected = {
         L"未知联系人,+15550101,2016-11-05 00:56:40 ,已接来电,61.500000秒\r\n",  // a deleted call keeps its fraction too
         L"Alice,+8613800138000,2016-11-05 00:53:20 ,已拨电话,12.500000秒\r\n",
-        // A name holding a comma and quotes stays one column.
-        L"\"Bob， \"\"the builder\"\"\",+15550100,2016-11-05 00:55:00 ,已接来电,未接通\r\n",
+        // A name holding a comma and quotes stays one column; a received
+        // call that never connected was missed.
+        L"\"Bob， \"\"the builder\"\"\",+15550100,2016-11-05 00:55:00 ,未接来电,未接通\r\n",
     };
     EXPECT_EQ(writer.Texts(), expected);
     ASSERT_EQ(writer.rows.size(), 3u);

@@ -21,19 +21,26 @@ int64_t AddressBookFixture::AddPerson(const FixturePerson& person) {
     // a person row, and what the phone writes.
     const std::string sortText = person.last + " " + person.first + " " + std::to_string(number);
     return db_.Insert("ABPerson",
-                      {"First", "Last", "Nickname", "FirstPhonetic", "JobTitle", "Note", "Kind", "LastSort",
-                       "FirstSort", "CreationDate", "ModificationDate", "StoreID", "ExternalRepresentation",
-                       "guid"},
-                      {TextOrNull(person.first), TextOrNull(person.last), TextOrNull(person.nickname),
+                      {"First", "Last", "Middle", "Nickname", "Organization", "FirstPhonetic", "JobTitle", "Note",
+                       "Kind", "LastSort", "FirstSort", "CreationDate", "ModificationDate", "StoreID",
+                       "ExternalRepresentation", "guid"},
+                      {TextOrNull(person.first), TextOrNull(person.last), TextOrNull(person.middle),
+                       TextOrNull(person.nickname), TextOrNull(person.organization),
                        TextOrNull(person.firstPhonetic), TextOrNull(person.jobTitle), TextOrNull(person.note),
                        int64_t{0}, sortText, sortText, int64_t{500000000}, person.modificationDate, int64_t{0},
                        std::vector<uint8_t>(96, static_cast<uint8_t>('v')), FixtureGuid('P', number)});
 }
 
 int64_t AddressBookFixture::AddMultiValue(int64_t personRowId, int64_t property, int64_t identifier,
-                                          const std::string& value) {
+                                          const std::string& value, const std::string& label) {
+    FixtureValue labelId(nullptr);
+    if (!label.empty()) {
+        auto known = labels_.find(label);
+        if (known == labels_.end()) known = labels_.emplace(label, db_.Insert("ABMultiValueLabel", {"value"}, {label})).first;
+        labelId = known->second;
+    }
     return db_.Insert("ABMultiValue", {"record_id", "property", "identifier", "label", "value", "guid"},
-                      {personRowId, property, identifier, int64_t{1}, TextOrNull(value),
+                      {personRowId, property, identifier, labelId, TextOrNull(value),
                        FixtureGuid('V', multiValues_++)});
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "app_database.h"
@@ -15,7 +16,9 @@ struct FixturePerson {
     // Empty texts are stored as NULL.
     std::string first;
     std::string last;
+    std::string middle;
     std::string nickname;
+    std::string organization;
     std::string firstPhonetic;
     std::string jobTitle;
     std::string note;
@@ -44,8 +47,11 @@ public:
 
     // Returns the person's ROWID.
     int64_t AddPerson(const FixturePerson& person);
-    // Returns the multi-value's UID.
-    int64_t AddMultiValue(int64_t personRowId, int64_t property, int64_t identifier, const std::string& value);
+    // Returns the multi-value's UID. A label is stored once in
+    // ABMultiValueLabel and named by its row id, as the phone does; an
+    // empty one is stored as NULL.
+    int64_t AddMultiValue(int64_t personRowId, int64_t property, int64_t identifier, const std::string& value,
+                          const std::string& label = "");
     void AddMultiValueEntry(int64_t multiValueUid, int64_t key, const std::string& value);
     void AddSearchRow(int64_t personRowId, const FixtureSearchRow& row);
     // `count` persons, each with one phone and its search row.
@@ -60,4 +66,5 @@ private:
     AppDatabase db_;
     int persons_ = 0;
     int multiValues_ = 0;
+    std::map<std::string, int64_t> labels_;  // label text -> its row id
 };

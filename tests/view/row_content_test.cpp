@@ -74,20 +74,54 @@ TEST_F(RowContentTest, ConversationRowAndBubblesBySide) {
     EXPECT_TRUE(out.deleted);
 }
 
-TEST_F(RowContentTest, ContactCardAndCallRow) {
+TEST_F(RowContentTest, ContactCardLabelsEachNumberAsStored) {
     DBITEM_AdrBFriend person;
-    person.DisplayName = L"王芳";
-    person.Phones = {L"138 0000 0000", L"010 1234"};
-    person.Email = L"wf@example.com";
+    person.First = L"芳";
+    person.Last = L"王";
+    person.Organization = L"北京某公司";
+    person.Department = L"销售部";
+    person.JobTitle = L"经理";
+    person.Phones = {L"138 0000 0000", L"010 1234", L"+44 20 7946 0000", L"400 800"};
+    person.PhoneLabels = {L"_$!<Mobile>!$_", L"_$!<Work>!$_", L"Boat", L"_$!<HomeFAX>!$_"};
+    person.Emails = {{L"_$!<Home>!$_", L"wf@example.com"}, {L"", L"wf@work.example"}};
+    CompleteDisplayName(person);
     const RowContent card = ItemRowContent(kCategoryContacts, person);
     EXPECT_EQ(card.layout, "Item_Contact.xml");
-    EXPECT_EQ(*card.Text("lphone"), T(L"ContackMsg1"));
-    EXPECT_EQ(*card.Text("remarks"), T(L"ContackMsg6"));
-    EXPECT_EQ(*card.Text("val_phone"), L"138 0000 0000");
-    EXPECT_EQ(*card.Text("val_phone2"), L"010 1234");
-    EXPECT_EQ(*card.Text("val_mail"), L"wf@example.com");
+    EXPECT_EQ(*card.Text("IText_id"), L"王芳");
+    EXPECT_EQ(*card.Text("edit1"), T(L"Start"));
+    EXPECT_EQ(*card.Text("val_name"), L"王芳");
+    EXPECT_EQ(*card.Text("val_org"), L"北京某公司 / 销售部");
+    EXPECT_EQ(*card.Text("val_job"), L"经理");
+    // Known labels in the language, the phone's other labels without their
+    // markers, the user's own as typed; one line each beside its number.
+    EXPECT_EQ(*card.Text("phone"), T(L"LabelMobile") + L"\n" + T(L"LabelWork") + L"\nBoat\nHomeFAX");
+    EXPECT_EQ(*card.Text("val_phone"), L"138 0000 0000\n010 1234\n+44 20 7946 0000\n400 800");
+    EXPECT_EQ(*card.Text("mail"), T(L"Residence") + L"\n");
+    EXPECT_EQ(*card.Text("val_mail"), L"wf@example.com\nwf@work.example");
     EXPECT_EQ(PartnerRowContent(kCategoryContacts, person).layout, "Item_Contact_L.xml");
 
+    // A carved person: a number without the value row that labelled it.
+    DBITEM_AdrBFriend carved;
+    carved.First = L"Olivia";
+    carved.Last = L"Brown";
+    carved.PrimaryPhone = L"13911112222";
+    carved.deleted = 1;
+    CompleteDisplayName(carved);
+    const RowContent carvedCard = ItemRowContent(kCategoryContacts, carved);
+    EXPECT_EQ(*carvedCard.Text("IText_id"), L"Olivia Brown");
+    EXPECT_EQ(*carvedCard.Text("phone"), L"");
+    EXPECT_EQ(*carvedCard.Text("val_phone"), L"13911112222");
+    EXPECT_TRUE(carvedCard.deleted);
+
+    // A company's card goes by the company.
+    DBITEM_AdrBFriend company;
+    company.Organization = L"Contoso Pharmacy";
+    CompleteDisplayName(company);
+    EXPECT_EQ(*ItemRowContent(kCategoryContacts, company).Text("IText_id"), L"Contoso Pharmacy");
+    EXPECT_EQ(*PartnerRowContent(kCategoryContacts, company).Text("IText_id_addr"), L"Contoso Pharmacy");
+}
+
+TEST_F(RowContentTest, CallRow) {
     DBITEM_CallHistory call;
     call.ZADDRESS = L"10086";
     call.ZORIGINATED = 1;

@@ -31,6 +31,10 @@ const TableMap<DBITEM_AdrBFriend>& PersonMap() {
              [](Person& p, const StoredValue& v) { p.MiddlePhonetic = WideText(v); }},
             {"LastPhonetic", ColumnUse::kOptional,
              [](Person& p, const StoredValue& v) { p.LastPhonetic = WideText(v); }},
+            {"Organization", ColumnUse::kOptional,
+             [](Person& p, const StoredValue& v) { p.Organization = WideText(v); }},
+            {"Department", ColumnUse::kOptional,
+             [](Person& p, const StoredValue& v) { p.Department = WideText(v); }},
             {"Note", ColumnUse::kOptional, [](Person& p, const StoredValue& v) { p.Note = WideText(v); }},
             {"Birthday", ColumnUse::kOptional, [](Person& p, const StoredValue& v) { p.Birthday = WideText(v); }},
             {"JobTitle", ColumnUse::kOptional, [](Person& p, const StoredValue& v) { p.JobTitle = WideText(v); }},
@@ -41,7 +45,7 @@ const TableMap<DBITEM_AdrBFriend>& PersonMap() {
         // A person found in free space needs something to be known by.
         [](const Person& p) {
             for (const std::wstring* text : {&p.First, &p.Last, &p.Middle, &p.PrimaryPhone, &p.MiddlePhonetic,
-                                             &p.LastPhonetic, &p.DisplayName, &p.JobTitle})
+                                             &p.LastPhonetic, &p.DisplayName, &p.JobTitle, &p.Organization})
                 if (!text->empty()) return true;
             return false;
         },
@@ -58,7 +62,20 @@ const TableMap<MultiValueRow>& MultiValueMap() {
             {"record_id", ColumnUse::kKey, [](Row& r, const StoredValue& v) { r.recordId = Integer32(v); }},
             {"property", ColumnUse::kKey, [](Row& r, const StoredValue& v) { r.property = Integer32(v); }},
             {"identifier", ColumnUse::kOptional, [](Row& r, const StoredValue& v) { r.slot = Integer(v); }},
+            {"label", ColumnUse::kOptional, [](Row& r, const StoredValue& v) { r.label = Integer(v); }},
             {"value", ColumnUse::kOptional, [](Row& r, const StoredValue& v) { r.value = WideText(v); }},
+        },
+    };
+    return map;
+}
+
+const TableMap<MultiValueLabel>& MultiValueLabelMap() {
+    using Row = MultiValueLabel;
+    static const TableMap<Row> map = {
+        "ABMultiValueLabel",
+        {
+            {"ROWID", ColumnUse::kKey, [](Row& r, const StoredValue& v) { r.id = Integer(v); }},
+            {"value", ColumnUse::kOptional, [](Row& r, const StoredValue& v) { r.text = WideText(v); }},
         },
     };
     return map;
@@ -92,6 +109,14 @@ void CAddressBookDB::ReadRow(int tableIndex, std::unique_ptr<BaseItem>& record, 
 }
 
 void CAddressBookDB::ReadMultiValues(MultiValueParents& parents) {
+    // A value names its label by the row id of the label's text.
+    std::unordered_map<int64_t, std::wstring> labels;
+    ReadLiveRows(*this, MultiValueLabelMap(), notices_,
+                 [&](std::unique_ptr<MultiValueLabel> label) { labels[label->id] = std::move(label->text); });
+    const auto labelOf = [&labels](const MultiValueRow& row) {
+        const auto found = labels.find(row.label);
+        return found == labels.end() ? std::wstring() : found->second;
+    };
     ReadLiveRows(*this, MultiValueMap(), notices_, [&](std::unique_ptr<MultiValueRow> row) {
         parents[row->uid] = {row->recordId, row->property};
         const auto found = PersonsByRowId.find(row->recordId);
@@ -102,9 +127,13 @@ void CAddressBookDB::ReadMultiValues(MultiValueParents& parents) {
                 const std::wstring phone = WithoutNoBreakSpaces(row->value);
                 if (person.PrimaryPhone.empty()) person.PrimaryPhone = phone;
                 person.Phones.push_back(phone);
+                person.PhoneLabels.push_back(labelOf(*row));
                 break;
             }
-            case kPropertyEmail: person.Email = row->value; break;
+            case kPropertyEmail:
+                if (person.Email.empty()) person.Email = row->value;
+                person.Emails.push_back({labelOf(*row), row->value});
+                break;
             case kPropertyUrl: person.Url = row->value; break;
             default: person.SetMultiValue(row->property, row->slot, row->value); break;
         }
@@ -180,6 +209,7 @@ void CAddressBookDB::PlacePendingDeleted() {
         const auto carved = CarvedByName.find(CarvedNameKey(person));
         if (carved != CarvedByName.end()) {
             CompleteFrom(*carved->second, person);
+            CompleteDisplayName(*carved->second);
             return false;
         }
         PersonsByRowId[person.RowId] = &person;

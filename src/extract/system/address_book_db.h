@@ -23,13 +23,22 @@ struct MultiValueRow {
     int32_t recordId = 0;
     int32_t property = 0;
     int64_t slot = 0;  // the value's identifier, or the entry's key
+    int64_t label = 0;  // the row id of its ABMultiValueLabel text; 0: none
     std::wstring value;
+};
+
+// One row of ABMultiValueLabel: a label's text ("_$!<Work>!$_", "iPhone",
+// or the user's own), named by its row id.
+struct MultiValueLabel {
+    int64_t id = 0;
+    std::wstring text;
 };
 
 // The columns of the address book's tables and the fields they fill.
 const TableMap<DBITEM_AdrBFriend>& PersonMap();
 const TableMap<MultiValueRow>& MultiValueMap();
 const TableMap<MultiValueRow>& MultiValueEntryMap();
+const TableMap<MultiValueLabel>& MultiValueLabelMap();
 const TableMap<DBITEM_AdrBFriend>& SearchContentMap();
 
 class CAddressBookDB : public CDbSqlite {

@@ -30,8 +30,8 @@ void DBITEM_AdrBFriend::ListFields(RecordFieldList& fields) const {
     fields.push_back({"PrimaryPhone", Utf8(PrimaryPhone)});
     fields.push_back({"MiddlePhonetic", Utf8(MiddlePhonetic)});
     fields.push_back({"LastPhonetic", Utf8(LastPhonetic)});
-    fields.push_back({"Reserved1", Utf8(Reserved1)});
-    fields.push_back({"Reserved2", Utf8(Reserved2)});
+    fields.push_back({"Organization", Utf8(Organization)});
+    fields.push_back({"Department", Utf8(Department)});
     fields.push_back({"Note", Utf8(Note)});
     fields.push_back({"Birthday", Utf8(Birthday)});
     fields.push_back({"JobTitle", Utf8(JobTitle)});
@@ -44,8 +44,38 @@ void DBITEM_AdrBFriend::SetMultiValue(int32_t property, int64_t slot, const std:
     MultiValues[property][static_cast<size_t>(slot)] = value;
 }
 
+namespace {
+
+// Han, kana and Hangul: scripts whose names are written family name first,
+// without blanks.
+bool IsCjk(wchar_t c) {
+    const auto code = static_cast<char32_t>(c);
+    return (code >= 0x1100 && code <= 0x11FF) || (code >= 0x2E80 && code <= 0x9FFF) ||
+           (code >= 0xA960 && code <= 0xA97F) || (code >= 0xAC00 && code <= 0xD7FF) ||
+           (code >= 0xF900 && code <= 0xFAFF) || (code >= 0xFF65 && code <= 0xFFDC) ||
+           (code >= 0x20000 && code <= 0x3FFFF);
+}
+
+bool HasCjk(const std::wstring& text) { return std::any_of(text.begin(), text.end(), IsCjk); }
+
+}  // namespace
+
+std::wstring PersonFullName(const DBITEM_AdrBFriend& person) {
+    const bool cjk = HasCjk(person.Last) || HasCjk(person.First) || HasCjk(person.Middle);
+    const std::wstring* parts[3] = {&person.First, &person.Middle, &person.Last};
+    if (cjk) std::swap(parts[0], parts[2]);
+    std::wstring name;
+    for (const std::wstring* part : parts) {
+        if (part->empty()) continue;
+        if (!name.empty() && !cjk) name += L' ';
+        name += *part;
+    }
+    return name;
+}
+
 void CompleteDisplayName(DBITEM_AdrBFriend& person) {
-    if (person.DisplayName.empty()) person.DisplayName = person.Last + person.First;
+    if (person.DisplayName.empty()) person.DisplayName = PersonFullName(person);
+    if (person.DisplayName.empty()) person.DisplayName = person.Organization;
 }
 
 std::wstring PersonNameKey(const DBITEM_AdrBFriend& person) {
@@ -58,7 +88,7 @@ std::wstring CarvedNameKey(const DBITEM_AdrBFriend& person) {
 
 void CompleteFrom(DBITEM_AdrBFriend& person, const DBITEM_AdrBFriend& other) {
     for (auto field : {&DBITEM_AdrBFriend::PrimaryPhone, &DBITEM_AdrBFriend::Email, &DBITEM_AdrBFriend::Address,
-                       &DBITEM_AdrBFriend::Url})
+                       &DBITEM_AdrBFriend::Url, &DBITEM_AdrBFriend::Organization, &DBITEM_AdrBFriend::JobTitle})
         if ((person.*field).empty()) person.*field = other.*field;
 }
 

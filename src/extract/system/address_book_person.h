@@ -9,6 +9,14 @@
 
 #include "model/base_item.h"
 
+// A phone number or e-mail address with the label the phone keeps for it:
+// "_$!<Mobile>!$_" and its kin for the phone's own labels, else the user's
+// text; empty when the store names none (carved persons).
+struct ContactValue {
+    std::wstring label;
+    std::wstring value;
+};
+
 struct DBITEM_AdrBFriend : BaseItem {
     // Multi-value properties other than phone, e-mail and web address, each
     // slot indexed by the value's identifier or entry key.
@@ -38,21 +46,29 @@ struct DBITEM_AdrBFriend : BaseItem {
     std::wstring PrimaryPhone;
     std::wstring MiddlePhonetic;
     std::wstring LastPhonetic;
-    std::wstring Reserved1;  // left empty; exported as an empty column
-    std::wstring Reserved2;
+    std::wstring Organization;
+    std::wstring Department;
     std::wstring Note;
     std::wstring Birthday;
     std::wstring JobTitle;
     std::wstring DisplayName;
     std::vector<std::wstring> Phones;  // reading order, no-break spaces removed
+    std::vector<std::wstring> PhoneLabels;  // the label of each of Phones
+    std::vector<ContactValue> Emails;       // reading order; Email is the first
     std::map<int32_t, MultiValueSlots> MultiValues;
 };
 
 // The record under the name the category's records go by elsewhere.
 using DBITEM_AddressBook = DBITEM_AdrBFriend;
 
-// Nickname (already in DisplayName), else Last followed directly by First;
-// empty for a person without a name.
+// The person's name in the order and spacing of its script: family, middle
+// and given name run together for Chinese, Japanese and Korean names
+// ("王小明"), else given, middle and family name with a blank between
+// ("Olivia Brown"). Empty for a person without a name.
+std::wstring PersonFullName(const DBITEM_AdrBFriend& person);
+
+// Nickname (already in DisplayName), else the full name, else the
+// organisation (a company's card); empty when there is none of them.
 void CompleteDisplayName(DBITEM_AdrBFriend& person);
 
 // "%s%s%s" of PrimaryPhone, First and Last: two records with the same key
@@ -60,8 +76,8 @@ void CompleteDisplayName(DBITEM_AdrBFriend& person);
 std::wstring PersonNameKey(const DBITEM_AdrBFriend& person);
 // First and last name: what a person row and its search row share.
 std::wstring CarvedNameKey(const DBITEM_AdrBFriend& person);
-// Fills the empty phone, e-mail, address and web address of `person` from
-// `other`, a second record of the same person.
+// Fills the empty phone, e-mail, address, web address, organisation and job
+// title of `person` from `other`, a second record of the same person.
 void CompleteFrom(DBITEM_AdrBFriend& person, const DBITEM_AdrBFriend& other);
 
 // Phone numbers are compared without the no-break spaces the phone inserts.

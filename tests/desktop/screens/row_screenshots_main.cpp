@@ -144,22 +144,56 @@ int main(int argc, char** argv) {
     view->OnNotify(deleted);
     shoot("messages-only-deleted");
 
+    // Contacts as the extractor fills them: names in their parts, labelled
+    // numbers, a job title, a company's own card and a carved person whose
+    // number has no label.
+    struct PersonSample {
+        const wchar_t* first;
+        const wchar_t* last;
+        const wchar_t* organization;
+        const wchar_t* jobTitle;
+        std::vector<std::pair<std::wstring, std::wstring>> phones;  // label, number
+        bool deleted;
+    };
+    const PersonSample personSamples[] = {
+        {L"芳", L"王", L"", L"", {{L"_$!<Mobile>!$_", L"138 0013 8000"}, {L"_$!<Home>!$_", L"010 6552 0000"}}, false},
+        {L"Olivia", L"Brown", L"Northwind Traders", L"Sales Director",
+         {{L"iPhone", L"+1 415 555 0100"}, {L"_$!<Work>!$_", L"+1 415 555 0199"}, {L"Boat", L"+1 415 555 0142"}},
+         false},
+        {L"", L"", L"Contoso Pharmacy", L"", {{L"_$!<Main>!$_", L"400 810 8888"}}, false},
+        {L"杰", L"周", L"", L"", {{L"", L"139 1234 5678"}}, true},
+    };
     std::vector<std::unique_ptr<DBITEM_AdrBFriend>> people;
     ItemList contacts;
-    for (const wchar_t* name : {L"王芳", L"李雷", L"Wendy Brown", L"周杰"}) {
+    for (const PersonSample& sample : personSamples) {
         people.push_back(std::make_unique<DBITEM_AdrBFriend>());
         DBITEM_AdrBFriend& person = *people.back();
-        person.DisplayName = name;
-        person.Phones = {L"138 0013 8000", L"010 6552 0000"};
-        person.Email = L"someone@example.com";
+        person.First = sample.first;
+        person.Last = sample.last;
+        person.Organization = sample.organization;
+        person.JobTitle = sample.jobTitle;
+        for (const auto& [label, number] : sample.phones) {
+            person.Phones.push_back(number);
+            person.PhoneLabels.push_back(label);
+        }
+        if (!sample.deleted) person.Emails = {{L"_$!<Work>!$_", L"someone@example.com"}, {L"Club", L"me@club.example"}};
         person.Address = L"北京市朝阳区建国路 88 号";
         person.Note = L"大学同学";
         person.time = kDay;
+        person.deleted = sample.deleted ? 1 : 0;
+        CompleteDisplayName(person);
         contacts.push_back(&person);
     }
-    people[2]->deleted = 1;
     view->ShowRecords(kCategoryContacts, contacts);
     shoot("contacts");
+    // The card of each of the others.
+    const char* const cardShots[] = {"contact-card-western", "contact-card-organisation", "contact-card-deleted"};
+    for (size_t sample = 1; sample < people.size(); ++sample) {
+        CXMsgList& list = *view->Partners();
+        for (int row = 0; row < list.Count(); ++row)
+            if (list.Record(row) == people[sample].get()) list.Select(row);
+        shoot(cardShots[sample - 1]);
+    }
 
     std::vector<std::unique_ptr<DBITEM_CallHistory>> calls;
     ItemList callList;

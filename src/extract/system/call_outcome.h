@@ -1,0 +1,28 @@
+// How a call ended, decided once from the stored direction and duration, so
+// that the type and the duration shown beside it never disagree: a call
+// that lasted no whole second was not connected, whatever flag says it was
+// answered (a carved flag may be stale; the duration is what the phone
+// measured).
+#pragma once
+
+#include "extract/system/call_history_record.h"
+
+enum class CallOutcome {
+    kOutgoing,              // made from this phone and connected
+    kOutgoingNotConnected,  // made from this phone, never connected
+    kIncoming,              // received and answered
+    kMissed,                // received and not answered
+};
+
+CallOutcome OutcomeOf(const DBITEM_CallHistory& call);
+
+// The seconds the call lasted; 0 for a call that was not connected (a carved
+// duration that is no sane count of seconds counts as not connected).
+double ConnectedSeconds(const DBITEM_CallHistory& call);
+
+// The language keys of an outcome: the short type of the data view's row,
+// the type of the export, and for a call that was not connected the text
+// that stands for its duration (null for a connected call).
+const wchar_t* CallRowTypeKey(CallOutcome outcome);
+const wchar_t* CallExportTypeKey(CallOutcome outcome);
+const wchar_t* CallNotConnectedKey(CallOutcome outcome);
