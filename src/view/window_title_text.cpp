@@ -15,3 +15,14 @@ std::wstring WithoutTitleMarkups(std::wstring text) {
 }
 
 std::wstring WindowTitleText() { return WithoutTitleMarkups(LanguageText(L"PRODUCTNAME")); }
+
+std::wstring BackupContextText(const std::wstring& device, const std::wstring& backupDate,
+                               const std::wstring& category) {
+    std::wstring text;
+    for (const std::wstring* part : {&device, &backupDate, &category}) {
+        if (part->empty()) continue;
+        if (!text.empty()) text += L" \u00B7 ";
+        text += *part;
+    }
+    return text;
+}

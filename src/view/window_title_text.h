@@ -11,3 +11,9 @@ std::wstring WithoutTitleMarkups(std::wstring text);
 
 // The language text of "PRODUCTNAME" without its markups.
 std::wstring WindowTitleText();
+
+// The caption's "where am I": the device name, the backup's date and the
+// open category, each left out when empty, joined by " · "
+// ("Emma's iPhone · 2026-05-01 14:03:00 · Messages").
+std::wstring BackupContextText(const std::wstring& device, const std::wstring& backupDate,
+                               const std::wstring& category);

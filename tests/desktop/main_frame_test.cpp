@@ -2,6 +2,8 @@
 // the list, a category chosen, the analysis watched to its result page, the
 // selection exported; the language switch; the second start.
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -15,7 +17,13 @@
 #include "shell/desktop/main_window_messages.h"
 #include "desktop/support/desktop_fixture.h"
 #include "desktop/support/holding_sink.h"
+#include "desktop/support/visible_texts.h"
 #include "desktop/support/window_driver.h"
+#include "backup/backup_time_text.h"
+#include "extract/product_language.h"
+#include "platform/known_folders.h"
+#include "platform/text_codec.h"
+#include "view/window_title_text.h"
 #include "platform/ini_file.h"
 #include "config/app_config.h"
 #include "shell/desktop/desktop_app.h"
@@ -179,7 +187,8 @@ TEST_F(MainFrameTest, LanguageSwitchReappliesTextsAndIsRemembered) {
     EXPECT_NE(frame_->Ctl().Text("btn_recovery_now"), chinese);
     EXPECT_EQ(frame_->Ctl().Text("btn_type5"), LanguageText(L"ShortMessage"));
     EXPECT_EQ(frame_->DataView()->Ctl().Text("selectall"), LanguageText(L"SelectAll"));
-    EXPECT_FALSE(frame_->Ctl().IsVisible("btn_qq"));  // offered in Chinese only
+    // The configured support address is a web page: it serves either language.
+    EXPECT_TRUE(frame_->Ctl().IsVisible("btn_qq"));
     const std::string base = session_.AppFolder() + "/Base.dat";
     EXPECT_EQ(platform::ReadIniString(base, "Setting", "Language"), "EN");
     EXPECT_EQ(platform::ReadIniString(base, "Setting", "FontXml"), "EN.xml");
@@ -208,11 +217,13 @@ TEST_F(MainFrameTest, SecondStartIsToldAndBringsTheFirstWindowForward) {
     ASSERT_TRUE(WaitUntil([&] { return frame_->isMinimized(); }));
 
     bool noticeShown = false;
-    WhenWindowShows("SecondInstanceNotice", [&](QWidget* notice) {
-        noticeShown = true;
+    WhenWindowShows("UINewdownWnd", [&](QWidget* notice) {
+        // The skin's notice, in the interface language.
+        noticeShown = notice->findChild<QLabel*>("msessage")->text() ==
+                      QString::fromStdWString(LanguageText(L"AlreadyRunning"));
         // The first window stays down while the notice is read.
         EXPECT_TRUE(frame_->isMinimized());
-        notice->close();
+        Click(notice, "confirm");
     });
     SingleInstance second;
     EXPECT_EQ(ClaimInstanceOrNotify(second, "tarvenix gui"), InstanceClaim::kHandedOver);
@@ -253,13 +264,37 @@ TEST_F(MainFrameTest, SystemMenuIsLabelledAndActs) {
     EXPECT_EQ(items[0]->text().toStdWString(), FillTextFields(LanguageText(L"SysMenuLabel1"), {L"1"}));
 }
 
-TEST_F(MainFrameTest, QuitPromptClosesOnlyWhenConfirmed) {
-    WhenWindowShows("UINewdownWnd", [](QWidget* prompt) { Click(prompt, "no"); });
+TEST_F(MainFrameTest, IdleWindowClosesWithoutAQuestion) {
+    bool asked = false;
+    WhenWindowShows("UINewdownWnd", [&](QWidget* prompt) {
+        asked = true;
+        Click(prompt, "no");
+    }, 1500);
     ASSERT_TRUE(Click(frame_.get(), "btn_close"));
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(frame_->isVisible());
+}
+
+TEST_F(MainFrameTest, ClosingWhileAnalysingAsksFirst) {
+    HoldingSink holding(*frame_);
+    frame_->DataView()->SetMessageTarget(&holding);
+    ASSERT_TRUE(Click(frame_.get(), "btn_recovery_now"));
+    ASSERT_TRUE(Click(frame_.get(), "btn_type5"));
+    ASSERT_EQ(frame_->Stage(), 2);
+
+    std::wstring question;
+    WhenWindowShows("UINewdownWnd", [&](QWidget* prompt) {
+        question = prompt->findChild<QLabel*>("msessage")->text().toStdWString();
+        Click(prompt, "no");
+    });
+    ASSERT_TRUE(Click(frame_.get(), "btn_close"));
+    EXPECT_NE(question.find(LanguageText(L"SureWantQuit")), std::wstring::npos);
     EXPECT_TRUE(frame_->isVisible());
     WhenWindowShows("UINewdownWnd", [](QWidget* prompt) { Click(prompt, "yes"); });
     ASSERT_TRUE(Click(frame_.get(), "btn_close"));
     EXPECT_FALSE(frame_->isVisible());
+    frame_->DataView()->WaitForAnalysis();
+    frame_->DataView()->SetMessageTarget(frame_->FrameMessageTarget());
 }
 
 TEST_F(MainFrameTest, StoppedAnalysisDoesNotComeBack) {
@@ -287,6 +322,234 @@ TEST_F(MainFrameTest, StoppedAnalysisDoesNotComeBack) {
     EXPECT_TRUE(WaitUntil([&] { return frame_->PageIndex() == kPageResults; }));
     frame_->DataView()->WaitForAnalysis();
     frame_->DataView()->SetMessageTarget(frame_->FrameMessageTarget());
+}
+
+}  // namespace
+
+namespace {
+
+std::wstring Where(CMainFrame& frame) { return frame.Ctl().Text("whereami"); }
+
+TEST_F(MainFrameTest, CaptionNamesTheOpenBackupAndCategory) {
+    EXPECT_TRUE(Where(*frame_).empty());  // nothing is open on the start screen
+    const BackupInfo demo = frame_->BackupList().front();
+    const std::wstring device = platform::Utf8ToWide(demo.deviceName);
+    const std::wstring date = platform::Utf8ToWide(BackupTimeText(demo.lastBackup));
+    ASSERT_FALSE(device.empty());
+    ASSERT_FALSE(date.empty());
+
+    ASSERT_TRUE(Click(frame_.get(), "btn_recovery_now"));
+    EXPECT_EQ(Where(*frame_), BackupContextText(device, date, L""));
+    ASSERT_TRUE(Click(frame_.get(), "btn_type5"));
+    ASSERT_TRUE(WaitUntil([&] { return frame_->PageIndex() == kPageResults; }));
+    EXPECT_EQ(Where(*frame_), BackupContextText(device, date, LanguageText(L"ShortMessage")));
+    frame_->SwitchLanguage(1);  // the category is named in the new language
+    EXPECT_EQ(Where(*frame_), BackupContextText(device, date, LanguageText(L"ShortMessage")));
+
+    ASSERT_TRUE(Click(frame_->DataView(), "btn_msgback"));
+    ASSERT_TRUE(WaitUntil([&] { return frame_->PageIndex() == kPageCategories; }));
+    EXPECT_EQ(Where(*frame_), BackupContextText(device, date, L""));
+    ASSERT_TRUE(Click(frame_.get(), "btn_back"));
+    EXPECT_TRUE(Where(*frame_).empty());
+}
+
+TEST_F(MainFrameTest, ChosenFolderJoinsTheBackupListSelected) {
+    const std::string copy = session_.Sub("elsewhere/demo-copy");
+    fs::create_directories(fs::path(copy).parent_path());
+    fs::copy(DesktopSession::DemoBackup(), copy, fs::copy_options::recursive);
+    const struct {
+        const char* what;
+        std::string picked;
+        std::string listedAs;
+        bool joins;
+    } cases[] = {
+        {"a backup found nowhere else", copy, copy, true},
+        {"the listed backup, spelled with a trailing slash", DesktopSession::DemoBackup() + "/",
+         DesktopSession::DemoBackup(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = frame_->BackupList().size();
+        List("itunes_list")->setCurrentRow(-1);
+        WhenWindowShows("FolderPicker", [&](QWidget* picker) {
+            auto* dialog = qobject_cast<QFileDialog*>(picker);
+            dialog->setDirectory(QString::fromStdString(c.picked));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        ASSERT_TRUE(Click(frame_.get(), "btn_choose_folder"));
+        EXPECT_EQ(frame_->BackupList().size(), before + (c.joins ? 1 : 0));
+        const int selected = List("itunes_list")->currentRow();
+        ASSERT_GE(selected, 0);
+        EXPECT_EQ(fs::path(frame_->BackupList()[static_cast<size_t>(selected)].folder), fs::path(c.listedAs));
+        EXPECT_EQ(fs::path(frame_->BackupPath()), fs::path(c.listedAs));
+        EXPECT_TRUE(Visible("extapps"));
+        EXPECT_EQ(Where(*frame_).rfind(platform::Utf8ToWide(frame_->BackupList()[static_cast<size_t>(selected)].deviceName), 0), 0u);
+        ASSERT_TRUE(Click(frame_.get(), "btn_back"));
+    }
+}
+
+// Every text of the window and its dialogs across the screens, in each
+// language: nothing of the other language outside the backup's own data;
+// in English no Chinese at all (the Chinese menu entry names its language
+// in its own script, so that a Chinese reader finds it).
+TEST_F(MainFrameTest, EveryScreenSpeaksTheInterfaceLanguage) {
+    std::map<std::wstring, std::wstring> chinese;
+    UseProductLanguage("CN");
+    for (const std::wstring& key : ProcessConfig().Language().KeysInFirstSeenOrder())
+        chinese[key] = LanguageText(key);
+    UseProductLanguage("EN");
+    std::set<QString> chineseOnly, englishOnly;
+    for (const auto& [key, cn] : chinese) {
+        const std::wstring en = LanguageText(key);
+        if (en == cn) continue;
+        if (HoldsChinese(QString::fromStdWString(cn))) chineseOnly.insert(QString::fromStdWString(cn));
+        if (!HoldsChinese(QString::fromStdWString(en)) && en.size() > 1) englishOnly.insert(QString::fromStdWString(en));
+    }
+    UseProductLanguage("CN");
+
+    for (const int language : {1, 0}) {
+        SCOPED_TRACE(language == 1 ? "English" : "Chinese");
+        frame_.reset();
+        frame_ = std::make_unique<CMainFrame>(CMainFrame::Options{session_.AppFolder(), DesktopSession::DemoBackup()});
+        ASSERT_TRUE(frame_->Init());
+        frame_->SwitchLanguage(language);
+        frame_->show();
+        const std::set<QString>& foreign = language == 1 ? chineseOnly : englishOnly;
+        auto check = [&](const char* screen, const std::vector<VisibleText>& texts) {
+            for (const VisibleText& t : texts) {
+                const bool wrong = foreign.count(t.text.trimmed()) != 0 ||
+                                   (language == 1 && !t.inRecordList && HoldsChinese(t.text) &&
+                                    t.owner != "Language_chinese");
+                EXPECT_FALSE(wrong) << screen << ": " << t.owner << " shows \"" << t.text.toStdString() << "\"";
+            }
+        };
+        auto screen = [&](const char* name) { check(name, VisibleTextsOf(frame_.get())); };
+
+        screen("start");
+        check("system menu", VisibleTextsOf(frame_->SystemMenu().Widget()));
+        check("caption menu", VisibleTextsOf(frame_->TitleMenu().Widget()));
+        for (int tab : {0, 2}) {
+            frame_->Ctl().SelectTab("tl_main", tab);
+            screen(tab == 0 ? "device tab" : "computer tab");
+        }
+        frame_->Ctl().SelectTab("tl_main", 1);
+        WhenWindowShows("FolderPicker", [&](QWidget* picker) {
+            check("folder picker", VisibleTextsOf(picker));
+            QMetaObject::invokeMethod(picker, "reject");
+        });
+        ASSERT_TRUE(Click(frame_.get(), "btn_choose_folder"));
+        WhenWindowShows("AboutWnd", [&](QWidget* about) {
+            check("about", VisibleTextsOf(about));
+            Click(about, "closebtn");
+        });
+        ASSERT_TRUE(Click(frame_.get(), "btn_about"));
+
+        ASSERT_TRUE(Click(frame_.get(), "btn_recovery_now"));
+        screen("categories");
+        HoldingSink holding(*frame_);
+        frame_->DataView()->SetMessageTarget(&holding);
+        ASSERT_TRUE(Click(frame_.get(), "btn_type5"));
+        screen("progress");
+        WhenWindowShows("UINewdownWnd", [&](QWidget* prompt) {
+            check("quit prompt", VisibleTextsOf(prompt));
+            Click(prompt, "no");
+        });
+        ASSERT_TRUE(Click(frame_.get(), "btn_close"));
+        frame_->DataView()->WaitForAnalysis();
+        holding.Release();
+        for (const int category : {5, 4, 3, 0}) {
+            if (category != 5) {
+                ASSERT_TRUE(Click(frame_->DataView(), "btn_msgback"));
+                ASSERT_TRUE(WaitUntil([&] { return frame_->PageIndex() == kPageCategories; }));
+                ASSERT_TRUE(Click(frame_.get(), "btn_type" + std::to_string(category)));
+            }
+            ASSERT_TRUE(WaitUntil([&] { return frame_->PageIndex() == kPageResults || frame_->PageIndex() == kPageEmpty; }));
+            frame_->DataView()->WaitForAnalysis();
+            Pump(50);
+            screen(("category " + std::to_string(category)).c_str());
+            if (frame_->PageIndex() == kPageEmpty) {
+                ASSERT_TRUE(Click(frame_.get(), "btn_return"));
+            }
+        }
+        frame_->DataView()->SetMessageTarget(frame_->FrameMessageTarget());
+    }
+}
+
+TEST_F(MainFrameTest, ControlsWithoutAServiceAreHiddenAndLinksOpenTheirAddress) {
+    frame_->Ctl().SelectTab("tl_main", 2);
+    EXPECT_FALSE(Visible("btn_pc_down"));
+    EXPECT_FALSE(Visible("ProgressBar"));
+    const auto item = [](ui::Menu& menu, const char* name) -> QAction* {
+        for (QAction* action : menu.Items())
+            if (action->objectName().compare(QString(name), Qt::CaseInsensitive) == 0) return action;
+        return nullptr;
+    };
+    EXPECT_FALSE(item(frame_->SystemMenu(), "update")->isVisible());
+    EXPECT_FALSE(item(frame_->SystemMenu(), "HelpVideo")->isVisible());
+    EXPECT_FALSE(frame_->TitleMenu().Items()[3]->isVisible());  // packing app data
+    frame_->Ctl().SelectTab("tl_main", 1);
+
+    // Configured addresses: the links stay and open them.
+    const struct {
+        const char* control;
+        const wchar_t* key;
+    } links[] = {{"btn_website", L"Web"}, {"btn_con", L"Web"}, {"btn_qq", L"QQ"}, {"wxqq_qq", L"QQ"}};
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.control);
+        const size_t opened = session_.OpenedByFileManager().size();
+        if (std::string(link.control) == "wxqq_qq") {
+            ASSERT_TRUE(Click(frame_.get(), "btn_recovery_now"));
+        }
+        ASSERT_TRUE(Click(frame_.get(), link.control));
+        ASSERT_TRUE(WaitUntil([&] { return session_.OpenedByFileManager().size() > opened; }));
+        EXPECT_EQ(session_.OpenedByFileManager().back(), platform::WideToUtf8(ProcessConfig().SoftConfigText(link.key)));
+    }
+
+    // The missing backup folder is named.
+    std::wstring told;
+    WhenWindowShows("UINewdownWnd", [&](QWidget* notice) {
+        told = notice->findChild<QLabel*>("msessage")->text().toStdWString();
+        Click(notice, "confirm");
+    });
+    item(frame_->SystemMenu(), "BakDir")->trigger();
+    EXPECT_NE(told.find(platform::Utf8ToWide(platform::SystemBackupFolder())), std::wstring::npos) << told;
+}
+
+TEST_F(MainFrameTest, LanguageMenuMarksTheCurrentLanguage) {
+    const auto marks = [&] {
+        std::vector<bool> checked;
+        for (QAction* action : frame_->SystemMenu().Items())
+            if (action->objectName().startsWith("Language_")) checked.push_back(action->isCheckable() && action->isChecked());
+        return checked;
+    };
+    EXPECT_EQ(marks(), (std::vector<bool>{true, false}));
+    for (const char* chosen : {"Language_english", "Language_english", "Language_chinese"}) {
+        SCOPED_TRACE(chosen);
+        for (QAction* action : frame_->SystemMenu().Items())
+            if (action->objectName() == chosen) action->trigger();
+        const bool english = std::string(chosen) == "Language_english";
+        EXPECT_EQ(marks(), (std::vector<bool>{!english, english}));
+    }
+}
+
+TEST_F(MainFrameTest, CallHistoryListTakesTheWholeWidth) {
+    AnalyseDemo(3);
+    ASSERT_EQ(frame_->PageIndex(), kPageResults);
+    Pump(50);
+    CHistoryRecUI* view = frame_->DataView();
+    EXPECT_FALSE(view->Items()->isVisible());
+    EXPECT_FALSE(view->Ctl().Find("pager")->isVisible());
+    EXPECT_GT(view->Partners()->width(), view->width() * 9 / 10);
+
+    // A category with items gets its pane back.
+    ASSERT_TRUE(Click(view, "btn_msgback"));
+    ASSERT_TRUE(WaitUntil([&] { return frame_->PageIndex() == kPageCategories; }));
+    ASSERT_TRUE(Click(frame_.get(), "btn_type5"));
+    ASSERT_TRUE(WaitUntil([&] { return frame_->PageIndex() == kPageResults; }));
+    Pump(50);
+    EXPECT_TRUE(view->Items()->isVisible());
+    EXPECT_TRUE(view->Ctl().Find("pager")->isVisible());
+    EXPECT_LT(view->Partners()->width(), view->width() / 2);
 }
 
 }  // namespace

@@ -73,4 +73,19 @@ TEST(WindowTitleText, LayoutMarkupsAreRemoved) {
     }
 }
 
+TEST(WindowTitleText, BackupContextLeavesOutWhatIsUnknown) {
+    const struct {
+        const wchar_t *device, *date, *category, *text;
+    } cases[] = {
+        {L"Emma's iPhone", L"2026-05-01 14:03:00", L"Messages", L"Emma's iPhone \u00B7 2026-05-01 14:03:00 \u00B7 Messages"},
+        {L"Emma's iPhone", L"", L"Messages", L"Emma's iPhone \u00B7 Messages"},
+        {L"", L"2026-05-01 14:03:00", L"", L"2026-05-01 14:03:00"},
+        {L"", L"", L"", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::WideToUtf8(c.text));
+        EXPECT_EQ(BackupContextText(c.device, c.date, c.category), c.text);
+    }
+}
+
 }  // namespace

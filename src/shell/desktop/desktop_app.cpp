@@ -18,6 +18,8 @@
 #include "config/config_failure.h"
 #include "runtime/crash_report.h"
 #include "shell/desktop/main_frame.h"
+#include "shell/desktop/message_dialog.h"
+#include "config/language_text.h"
 #include "runtime/memory_watch.h"
 #include "config/program_version.h"
 #include "runtime/run_bookkeeping.h"
@@ -63,9 +65,9 @@ void ShowConfigFailure(const std::string& error) {
 
 InstanceClaim ClaimInstanceOrNotify(SingleInstance& instance, const std::string& commandLine) {
     return instance.Claim(commandLine, [] {
-        QMessageBox box(QMessageBox::Information, QString(), QString::fromUtf8("程序已运行"));
-        box.setObjectName("SecondInstanceNotice");
-        box.exec();
+        CMessageDialog notice(nullptr, true);
+        notice.SetTexts(LanguageText(L"Prompt"), LanguageText(L"AlreadyRunning"));
+        notice.DoModal();
     });
 }
 
@@ -78,6 +80,16 @@ int RunDesktopApplication(int argc, char** argv, const DesktopOptions& options) 
     QApplication application(argc, argv);
     ui::SetSkinFolder(platform::ApplicationFolder() + "/skin");
 
+    // The configuration comes first: a second start tells the user so in the
+    // interface language and the skin.
+    const std::string error = ProcessConfig().Load(options.appFolder);
+    if (!error.empty()) {
+        ShowConfigFailure(error);
+        return 3;
+    }
+    RefreshFontFile(ui::SkinFolder(), ProcessConfig().Setting(L"FontXml"));
+    ui::ApplySkin(ProcessConfig().LanguageCode());
+
     SingleInstance instance;
     if (ClaimInstanceOrNotify(instance, JoinCommandLine(argc, argv)) == InstanceClaim::kHandedOver)
         return kSecondInstanceExitCode;
@@ -85,11 +97,6 @@ int RunDesktopApplication(int argc, char** argv, const DesktopOptions& options) 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     MemoryWatch memoryWatch(ProcessAllocator());
     memoryWatch.Start();
-    const std::string error = ProcessConfig().Load(options.appFolder);
-    if (!error.empty()) {
-        ShowConfigFailure(error);
-        return 3;
-    }
 
     RunStartFacts facts;
     facts.installationTag = InstallationTag(platform::WideToUtf8(ProcessConfig().Setting(L"Owner")),
@@ -98,9 +105,6 @@ int RunDesktopApplication(int argc, char** argv, const DesktopOptions& options) 
     facts.fileVersion = ProgramFileVersion();
     facts.buildNumber = ProgramBuildNumber();
     RecordRunStart(facts);
-
-    RefreshFontFile(ui::SkinFolder(), ProcessConfig().Setting(L"FontXml"));
-    ui::ApplySkin(ProcessConfig().LanguageCode());
 
     int exitCode = 0;
     {

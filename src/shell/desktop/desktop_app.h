@@ -18,7 +18,7 @@ class SingleInstance;
 enum class InstanceClaim;
 
 // Claims the single instance; when another instance runs, the notice
-// "程序已运行" (window name "SecondInstanceNotice") is shown first, then our
+// "AlreadyRunning" (the skin's prompt window) is shown first, then our
 // command line is handed over, so the first window comes forward once the
 // user has read it.
 InstanceClaim ClaimInstanceOrNotify(SingleInstance& instance, const std::string& commandLine);

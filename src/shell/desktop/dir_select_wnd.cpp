@@ -1,9 +1,10 @@
 #include "shell/desktop/dir_select_wnd.h"
 
-#include <QFileDialog>
 
 #include "platform/known_folders.h"
+#include "shell/desktop/folder_picker.h"
 #include "config/language_text.h"
+#include "platform/text_codec.h"
 
 CDirSelectWnd::CDirSelectWnd(const std::string& folder, const std::wstring& caption)
     : ui::Window("DirSelectWnd"), folder_(folder.empty() ? DefaultFolder() : folder) {
@@ -24,11 +25,9 @@ void CDirSelectWnd::SetTitle(const std::wstring& title) {
 }
 
 void CDirSelectWnd::PickFolder() {
-    const QString start = ui::ToQString(Ctl().Text("SavePath"));
-    // Qt's own picker: the same look on every desktop, and tests can answer it.
-    const QString chosen = QFileDialog::getExistingDirectory(
-        this, ui::ToQString(Ctl().Text("msg")), start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    if (!chosen.isEmpty()) Ctl().SetText("SavePath", ui::ToWide(QDir::toNativeSeparators(chosen)));
+    const std::string start = ui::ToQString(Ctl().Text("SavePath")).toStdString();
+    const std::string chosen = ::PickFolder(this, Ctl().Text("msg"), start);
+    if (!chosen.empty()) Ctl().SetText("SavePath", platform::Utf8ToWide(chosen));
 }
 
 void CDirSelectWnd::OnNotify(const ui::Notify& notify) {

@@ -125,6 +125,12 @@ void CHistoryRecUI::ShowRecords(int category, const ItemList& records) {
     items_->SetGrid(Category(category).rows == RowLayout::kPhotos);
     controls_.SetVisible("pyindex", Category(category).letterIndex);
     controls_.SetVisible("friendfilter", Category(category).chatAccounts);
+    // A call has no items of its own: its list takes the whole width.
+    const bool itemPane = Category(category).rows != RowLayout::kCalls;
+    items_->setVisible(itemPane);
+    controls_.SetVisible("pager", itemPane);
+    if (auto* lists = controls_.Root()->findChild<QBoxLayout*>("history_lists"); lists && lists->count() > 1)
+        lists->setStretch(1, itemPane ? 2 : 0);  // an empty pane keeps its stretch otherwise
     controls_.SetChecked("opt_all", true);
     ApplyControlTexts();
     if (auto* search = controls_.FindAs<QLineEdit>("edit_search")) {

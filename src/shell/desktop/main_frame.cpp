@@ -15,6 +15,7 @@
 #include "config/language_text.h"
 #include "config/text_fields.h"
 #include "runtime/usage_event.h"
+#include "view/window_title_text.h"
 
 namespace {
 
@@ -140,12 +141,28 @@ void CMainFrame::ShowWorkPage(int page) {
     for (size_t i = 0; i < pages_.size(); ++i)
         if (pages_[i]) pages_[i]->setVisible(static_cast<int>(i) == pageIndex_);
     Ctl().SetVisible("selectbar", pageIndex_ == kPageResults);
+    ShowWhereAmI();
 }
 
 void CMainFrame::ShowStartScreen() {
     Ctl().SetVisible("extapps", false);
     Ctl().SetVisible("l_list", true);
+    ShowWhereAmI();
 }
+
+void CMainFrame::ShowWhereAmI() {
+    std::wstring text;
+    if (!Ctl().IsVisible("l_list") && !backupPath_.empty()) {
+        const bool categoryOpen = pageIndex_ != kPageCategories;
+        text = BackupContextText(deviceName_, backupDate_,
+                                 categoryOpen ? LanguageText(platform::Utf8ToWide(CategoryMainKey(categoryId_)))
+                                              : std::wstring());
+    }
+    Ctl().SetText("whereami", text);
+    Ctl().SetToolTip("whereami", text.empty() ? std::wstring() : platform::Utf8ToWide(backupPath_));
+}
+
+bool CMainFrame::WorkRunning() const { return stage_ > 0 || (dataView_ && dataView_->AnalysisRunning()); }
 
 void CMainFrame::ReturnToCategories() {
     stage_ = 0;
@@ -208,8 +225,10 @@ void CMainFrame::OnClick(const ui::Notify& notify) {
         OnMenu("About");
     else if (name == "btn_website" || name == "btn_con")
         OpenConfiguredLink(L"Web");
-    else if (name == "btn_qq")
+    else if (name == "btn_qq" || name == "wxqq_qq")
         OpenCustomerService();
+    else if (name == "btn_video_tutorial" || name == "btn_video_tutorial1")
+        OpenConfiguredLink(L"HelpSoft");
     else if (name == "btn_menu") {
         if (QWidget* button = Find("btn_menu")) systemMenu_.Popup(button->mapToGlobal(QPoint(0, button->height() + 2)));
     } else if (name == "btn_contacts") {

@@ -86,7 +86,11 @@ private:
 
     // Sources and categories.
     void ScanBackupCatalogue();
-    void AddBackupRow(const BackupInfo& backup);
+    // Lists `backup` unless a row already names its folder; the row's index
+    // either way, -1 when the row layout is missing.
+    int AddBackupRow(const BackupInfo& backup);
+    // The backup the categories and results are of.
+    void OpenBackup(const BackupInfo& backup);
     void UseSelectedBackup();
     void ChooseBackupFolder();
     void ChooseCategory(QWidget* button, const std::string& name);
@@ -98,6 +102,11 @@ private:
     void StartAnalysis();
     void ShowWorkPage(int page);
     void ShowStartScreen();
+    // The caption's "where am I": the open backup and, past the category
+    // page, the category; nothing on the start screen.
+    void ShowWhereAmI();
+    // An analysis or a backup runs: closing the window would break it off.
+    bool WorkRunning() const;
     // Stage 0 and the category page: where a run that cannot go on ends.
     void ReturnToCategories();
     void StopPrompt();
@@ -110,6 +119,15 @@ private:
     void OpenSystemBackupFolder();
     void OpenConfiguredLink(const std::wstring& key);
     void OpenCustomerService();
+    // Whether the software configuration gives `key` an address.
+    bool LinkConfigured(const std::wstring& key) const;
+    // The address customer service opens; empty when there is none to offer
+    // (a messenger number only serves the Chinese interface).
+    std::string CustomerServiceLink() const;
+    // Controls and menu items that lead somewhere only when their service
+    // exists: shown or hidden, and the language items' check mark.
+    void ApplyLinkStates();
+    void ApplyMenuStates();
     void ApplyCategoryLabel();
 
     // Steps that later work fills in: each is the one place it plugs into.
@@ -127,6 +145,7 @@ private:
     std::string backupPath_;
     std::string deviceBackupDir_;
     std::wstring deviceName_;
+    std::wstring backupDate_;
     int categoryId_ = 0;
     std::wstring categoryName_;
     int subIndex_ = 0;

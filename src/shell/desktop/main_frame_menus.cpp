@@ -18,6 +18,7 @@
 #include "shell/desktop/message_dialog.h"
 #include "shell/desktop/update_wnd.h"
 #include "config/language_text.h"
+#include "config/text_fields.h"
 #include "shell/ui/ui_skin.h"
 #include "runtime/usage_event.h"
 
@@ -50,8 +51,10 @@ void CMainFrame::OnMenu(const std::string& name) {
         OpenConfiguredLink(L"HelpSoft");
     } else if (platform::EqualsIgnoreCase(name, "Language_chinese")) {
         SwitchLanguage(0);
+        ApplyMenuStates();  // the click toggled its mark: the language decides it
     } else if (platform::EqualsIgnoreCase(name, "Language_english")) {
         SwitchLanguage(1);
+        ApplyMenuStates();
     } else if (platform::EqualsIgnoreCase(name, "ExportWx")) {
         PackageAppData(2);
     } else if (platform::EqualsIgnoreCase(name, "ExportQq")) {
@@ -62,6 +65,11 @@ void CMainFrame::OnMenu(const std::string& name) {
 }
 
 void CMainFrame::QuitPrompt() {
+    // Only work in progress is worth a question; otherwise closing closes.
+    if (!WorkRunning()) {
+        CloseNow();
+        return;
+    }
     const std::wstring text = LanguageText(L"PromtBeforeClose") + L"\n\n" + LanguageText(L"SureWantQuit");
     if (ShowPrompt(this, text, true, LanguageText(L"Quit"), LanguageText(L"Cancel")) == 1) CloseNow();
 }
@@ -99,11 +107,16 @@ void CMainFrame::OpenSystemBackupFolder() {
     std::error_code error;
     if (!std::filesystem::is_directory(std::filesystem::u8path(folder), error)) {
         CMessageDialog box(this, true);
-        box.SetTexts(LanguageText(L"Prompt"), LanguageText(L"PathNotExist"), 0);
+        box.SetTexts(LanguageText(L"Prompt"),
+                     FillTextFields(LanguageText(L"BackupFolderMissing"), {platform::Utf8ToWide(folder)}), 0);
         box.DoModal();
         return;
     }
     OpenWithDesktop(folder);
+}
+
+bool CMainFrame::LinkConfigured(const std::wstring& key) const {
+    return !ProcessConfig().SoftConfigText(key).empty();
 }
 
 void CMainFrame::OpenConfiguredLink(const std::wstring& key) {
@@ -111,11 +124,17 @@ void CMainFrame::OpenConfiguredLink(const std::wstring& key) {
     if (!link.empty()) OpenWithDesktop(link);
 }
 
+std::string CMainFrame::CustomerServiceLink() const {
+    const std::string contact = platform::WideToUtf8(ProcessConfig().SoftConfigText(L"QQ"));
+    if (contact.empty()) return contact;
+    if (contact[0] >= '0' && contact[0] <= '9')
+        return languageIndex_ == 0 ? "tencent://message/?uin=" + contact : std::string();
+    return contact;
+}
+
 void CMainFrame::OpenCustomerService() {
-    std::string contact = platform::WideToUtf8(ProcessConfig().SoftConfigText(L"QQ"));
-    if (contact.empty()) return;
-    if (contact[0] >= '0' && contact[0] <= '9') contact = "tencent://message/?uin=" + contact;
-    OpenWithDesktop(contact);
+    const std::string link = CustomerServiceLink();
+    if (!link.empty()) OpenWithDesktop(link);
 }
 
 // The device side (connection, backups, drivers), the update check and the

@@ -1,7 +1,8 @@
 // The start screen and the category page: the backups of this machine, a
 // picked folder, the category buttons, and the start of the analysis.
+#include <filesystem>
+
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QListWidget>
 
 #include "backup/backup_catalogue.h"
@@ -9,6 +10,7 @@
 #include "backup/backup_time_text.h"
 #include "backup/folder_size_jobs.h"
 #include "platform/text_codec.h"
+#include "shell/desktop/folder_picker.h"
 #include "shell/desktop/history_rec_ui.h"
 #include "shell/desktop/main_frame.h"
 #include "shell/desktop/message_dialog.h"
@@ -19,26 +21,23 @@
 #include "shell/ui/ui_list.h"
 #include "runtime/usage_event.h"
 
+namespace {
+
+// Two spellings of one folder ("a/b/", "a/./b") are the same backup.
+bool SameFolder(const std::string& a, const std::string& b) {
+    const auto normal = [](const std::string& folder) {
+        std::filesystem::path path = std::filesystem::u8path(folder).lexically_normal();
+        if (!path.has_filename() && path.has_parent_path()) path = path.parent_path();
+        return path;
+    };
+    return normal(a) == normal(b);
+}
+
+}  // namespace
+
 void CMainFrame::ScanBackupCatalogue() {
     if (catalogueScanned_) return;
     catalogueScanned_ = true;
-
-    std::vector<std::string> places = DefaultBackupPlaces(backupRoot_);
-    BackupInfo named;
-    const bool namedIsBackup =
-        !options_.backupFolder.empty() && ReadBackupFolder(options_.backupFolder, AppDeviceModelTable(), named);
-    if (!options_.backupFolder.empty() && !namedIsBackup) places.insert(places.begin(), options_.backupFolder);
-    if (namedIsBackup) AddBackupRow(named);
-
-    BackupCatalogue catalogue(places);
-    catalogue.Fill();
-    for (const BackupInfo& row : catalogue.rows()) {
-        if (namedIsBackup && row.folder == named.folder) continue;
-        AddBackupRow(row);
-    }
-
-    ui::List list(Ctl().FindAs<QListWidget>("itunes_list"));
-    if (!options_.backupFolder.empty() && list.Count() > 0) list.Select(0);
 
     // Sizes come in from the jobs' threads; the rows are filled on ours.
     sizeJobs_ = std::make_unique<FolderSizeJobs>([this](size_t row, int64_t, const std::string& text) {
@@ -50,13 +49,28 @@ void CMainFrame::ScanBackupCatalogue() {
             },
             Qt::QueuedConnection);
     });
-    for (size_t row = 0; row < backupList_.size(); ++row) sizeJobs_->Start(row, backupList_[row].folder);
+
+    std::vector<std::string> places = DefaultBackupPlaces(backupRoot_);
+    BackupInfo named;
+    const bool namedIsBackup =
+        !options_.backupFolder.empty() && ReadBackupFolder(options_.backupFolder, AppDeviceModelTable(), named);
+    if (!options_.backupFolder.empty() && !namedIsBackup) places.insert(places.begin(), options_.backupFolder);
+    if (namedIsBackup) AddBackupRow(named);
+
+    BackupCatalogue catalogue(places);
+    catalogue.Fill();
+    for (const BackupInfo& row : catalogue.rows()) AddBackupRow(row);
+
+    ui::List list(Ctl().FindAs<QListWidget>("itunes_list"));
+    if (!options_.backupFolder.empty() && list.Count() > 0) list.Select(0);
 }
 
-void CMainFrame::AddBackupRow(const BackupInfo& backup) {
+int CMainFrame::AddBackupRow(const BackupInfo& backup) {
+    for (size_t row = 0; row < backupList_.size(); ++row)
+        if (SameFolder(backupList_[row].folder, backup.folder)) return static_cast<int>(row);
     ui::List list(Ctl().FindAs<QListWidget>("itunes_list"));
     const ui::Controls row = list.AddRow("Item_Device.xml", this);
-    if (!row.Root()) return;
+    if (!row.Root()) return -1;
     backupList_.push_back(backup);
     row.SetText("item_device_name", platform::Utf8ToWide(backup.deviceName));
     row.SetText("item_backup_datetime", platform::Utf8ToWide(BackupTimeText(backup.lastBackup)));
@@ -64,16 +78,23 @@ void CMainFrame::AddBackupRow(const BackupInfo& backup) {
     row.SetText("item_device_model", platform::Utf8ToWide(backup.model));
     row.SetText("item_file_size", std::wstring());
     row.SetToolTip("item_device_name", platform::Utf8ToWide(backup.folder));
+    const size_t index = backupList_.size() - 1;
+    if (sizeJobs_) sizeJobs_->Start(index, backup.folder);
+    return static_cast<int>(index);
+}
+
+void CMainFrame::OpenBackup(const BackupInfo& backup) {
+    backupPath_ = backup.folder;
+    deviceName_ = platform::Utf8ToWide(backup.deviceName);
+    backupDate_ = platform::Utf8ToWide(BackupTimeText(backup.lastBackup));
 }
 
 void CMainFrame::UseSelectedBackup() {
     backupPath_.clear();
     ui::List list(Ctl().FindAs<QListWidget>("itunes_list"));
     const int selected = list.SelectedIndex();
-    if (selected >= 0 && selected < static_cast<int>(backupList_.size())) {
-        backupPath_ = backupList_[static_cast<size_t>(selected)].folder;
-        deviceName_ = list.Row(selected).Text("item_device_name");
-    }
+    if (selected >= 0 && selected < static_cast<int>(backupList_.size()))
+        OpenBackup(backupList_[static_cast<size_t>(selected)]);
     if (backupPath_.empty()) return;
     ShowWorkPage(kPageCategories);
     ReportUsageEvent(10, FramedUsageText("Recovery iTunes"));
@@ -81,27 +102,50 @@ void CMainFrame::UseSelectedBackup() {
 }
 
 void CMainFrame::ChooseBackupFolder() {
-    backupPath_.clear();
-    auto* picker = new QFileDialog(this, QString::fromStdWString(LanguageText(L"SelectDir")));
-    picker->setObjectName("FolderPicker");
-    picker->setFileMode(QFileDialog::Directory);
-    picker->setOption(QFileDialog::ShowDirsOnly);
-    picker->setOption(QFileDialog::DontUseNativeDialog);
-    if (picker->exec() == QDialog::Accepted && !picker->selectedFiles().isEmpty())
-        backupPath_ = picker->selectedFiles().front().toStdString();
-    picker->deleteLater();
-    deviceName_.clear();
-    if (backupPath_.empty()) return;
+    const std::string chosen = PickFolder(this, LanguageText(L"SelectDir"), std::string(), "FolderPicker");
+    if (chosen.empty()) return;
+    backupPath_ = chosen;
 
     std::string holdsBackups;
-    if (IsBackupFolder(backupPath_, holdsBackups)) {
-        ShowWorkPage(kPageCategories);
-        ReportUsageEvent(10, FramedUsageText("Recovery Folder"));
-        ReportUsageEvent(5, FramedUsageText("Analysis Choose Folder"));
+    if (!IsBackupFolder(chosen, holdsBackups)) {
+        CNormalWnd warning(LanguageText(L"FolderError"), "confirm");
+        warning.DoModal(this);
         return;
     }
-    CNormalWnd warning(LanguageText(L"FolderError"), "confirm");
-    warning.DoModal(this);
+    ui::List list(Ctl().FindAs<QListWidget>("itunes_list"));
+    if (!holdsBackups.empty()) {
+        // A folder of backups: they join the list, the first of them selected,
+        // and the user picks one as from the list.
+        BackupCatalogue catalogue({holdsBackups});
+        catalogue.Fill();
+        int first = -1;
+        for (const BackupInfo& row : catalogue.rows()) {
+            const int index = AddBackupRow(row);
+            if (first < 0) first = index;
+        }
+        backupPath_.clear();
+        if (first >= 0) list.Select(first);
+        return;
+    }
+    BackupInfo backup;
+    if (!ReadBackupFolder(chosen, AppDeviceModelTable(), backup)) {
+        // A backup without its Info.plist is listed by its folder's name.
+        backup = BackupInfo();
+        backup.folder = chosen;
+        std::filesystem::path path = std::filesystem::u8path(chosen).lexically_normal();
+        if (!path.has_filename()) path = path.parent_path();
+        backup.deviceName = path.filename().u8string();
+    }
+    const int row = AddBackupRow(backup);
+    if (row >= 0) {
+        list.Select(row);
+        OpenBackup(backupList_[static_cast<size_t>(row)]);
+    } else {
+        OpenBackup(backup);
+    }
+    ShowWorkPage(kPageCategories);
+    ReportUsageEvent(10, FramedUsageText("Recovery Folder"));
+    ReportUsageEvent(5, FramedUsageText("Analysis Choose Folder"));
 }
 
 void CMainFrame::ChooseCategory(QWidget* button, const std::string& name) {

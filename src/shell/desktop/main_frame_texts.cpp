@@ -111,23 +111,16 @@ void CMainFrame::ApplyTexts() {
         ctl.SetText(name, LanguageText(platform::Utf8ToWide(name)));
     }
 
-    // Customer service by instant messenger is offered in Chinese only.
-    const bool chinese = languageIndex_ == 0;
-    ctl.SetVisible("btn_qq", chinese);
-    if (QWidget* group = Find("wxqq")) {
-        int shown = 0;
-        for (QObject* child : group->children()) {
-            auto* widget = qobject_cast<QWidget*>(child);
-            if (!widget || widget->isWindow()) continue;
-            if (shown++ >= 4) break;
-            widget->setVisible(chinese);
-        }
-    }
+    ctl.SetText("wxqq_text", LanguageText(L"SupportQuestion"));
+    ctl.SetText("wxqq_qq", LanguageText(L"ServiceQQ"));
+    ctl.SetText("wxqq_tip", LanguageText(L"SupportAnswer"));
+    ApplyLinkStates();
 
     ctl.SetText("btn_version",
                 FillTextFields(L"%s: %s    ", {LanguageText(L"Version"), platform::Utf8ToWide(ProgramFileVersion())}));
     ApplyCategoryLabel();
     ApplyMenuTexts();
+    ShowWhereAmI();
 }
 
 void CMainFrame::ApplyCategoryLabel() {
@@ -136,13 +129,28 @@ void CMainFrame::ApplyCategoryLabel() {
     if (font >= 0) Ctl().SetAttribute("Lab_type", "fontindex", std::to_string(font));
 }
 
+void CMainFrame::ApplyLinkStates() {
+    const ui::Controls& ctl = Ctl();
+    // Links show only where an address is configured: nothing else answers.
+    const bool website = LinkConfigured(L"Web");
+    ctl.SetVisible("btn_con", website);
+    ctl.SetVisible("btn_website", website);
+    const bool help = LinkConfigured(L"HelpSoft");
+    ctl.SetVisible("btn_video_tutorial", help);
+    ctl.SetVisible("btn_video_tutorial1", help);
+    const bool support = !CustomerServiceLink().empty();
+    ctl.SetVisible("btn_qq", support);
+    ctl.SetVisible("wxqq", support);
+    // No companion download exists to offer.
+    ctl.SetVisible("btn_pc_down", false);
+    ctl.SetVisible("ProgressBar", false);
+}
+
 void CMainFrame::ApplyMenuTexts() {
     const std::vector<QAction*> systemItems = systemMenu_.Items();
     for (size_t i = 0; i < systemItems.size(); ++i) {
         const std::wstring key = L"SysMenuLabel" + std::to_wstring(i + 1);
         systemMenu_.SetItemText(systemItems[i], FillTextFields(LanguageText(key), {std::to_wstring(i + 1)}));
-        // The seventh entry (a second help link) is not offered.
-        if (i == 6) systemItems[i]->setVisible(false);
     }
     const std::vector<QAction*> titleItems = titleMenu_.Items();
     for (size_t i = 0; i < titleItems.size() && i < 4; ++i)
@@ -150,4 +158,29 @@ void CMainFrame::ApplyMenuTexts() {
     const std::vector<QAction*> subItems = titleMenu_.SubItems(3);
     for (size_t i = 0; i < subItems.size() && i < 5; ++i)
         titleMenu_.SetItemText(subItems[i], LanguageText(L"TitleSubMenuLabel" + std::to_wstring(i + 1)));
+    ApplyMenuStates();
+}
+
+void CMainFrame::ApplyMenuStates() {
+    const bool help = LinkConfigured(L"HelpSoft");
+    const auto show = [](QAction* item, const QString& name, bool shown) {
+        if (item->objectName().compare(name, Qt::CaseInsensitive) == 0) item->setVisible(shown);
+    };
+    for (QAction* item : systemMenu_.Items()) {
+        // No update service exists; the second help link is not offered.
+        show(item, "update", false);
+        show(item, "HelpVideo", false);
+        show(item, "Web", LinkConfigured(L"Web"));
+        show(item, "Help", help);
+        const bool chinese = item->objectName().compare("Language_chinese", Qt::CaseInsensitive) == 0;
+        const bool english = item->objectName().compare("Language_english", Qt::CaseInsensitive) == 0;
+        if (chinese || english) {
+            item->setCheckable(true);
+            item->setChecked(chinese ? languageIndex_ == 0 : languageIndex_ == 1);
+        }
+    }
+    const std::vector<QAction*> titleItems = titleMenu_.Items();
+    for (QAction* item : titleItems) show(item, "ItunesBackup", help);
+    // Packing app data into a partial backup is not built: its menu goes.
+    if (titleItems.size() > 3 && titleItems[3]->menu()) titleItems[3]->setVisible(false);
 }

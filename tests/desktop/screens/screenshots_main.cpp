@@ -7,7 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include <functional>
+
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPixmap>
 
 #include "shell/desktop/main_window_messages.h"
@@ -16,6 +20,8 @@
 #include "desktop/support/holding_sink.h"
 #include "desktop/support/window_driver.h"
 #include "config/app_config.h"
+#include "runtime/single_instance.h"
+#include "shell/desktop/desktop_app.h"
 #include "shell/desktop/history_rec_ui.h"
 #include "shell/desktop/main_frame.h"
 #include "shell/ui/ui_skin.h"
@@ -48,40 +54,92 @@ int main(int argc, char** argv) {
     if (!frame.Init()) return 1;
     frame.SwitchLanguage(language == "EN" ? 1 : 0);
     frame.show();
-    bool ok = Save(&frame, out, prefix + "1-start");
+    bool ok = Save(&frame, out, prefix + "01-start");
+    for (const int tab : {0, 2}) {
+        frame.Ctl().SelectTab("tl_main", tab);
+        ok = Save(&frame, out, prefix + (tab == 0 ? "01a-device-tab" : "01b-computer-tab")) && ok;
+    }
+    frame.Ctl().SelectTab("tl_main", 1);
+
+    // The menus, popped up where the user opens them.
+    const auto menu = [&](ui::Menu& shown, const std::string& name) {
+        shown.Popup(frame.mapToGlobal(QPoint(frame.width() - 260, 40)));
+        const bool saved = WaitUntil([&] { return shown.Widget()->isVisible(); }) && Save(shown.Widget(), out, name);
+        shown.Widget()->hide();
+        return saved;
+    };
+    ok = menu(frame.SystemMenu(), prefix + "01c-menu") && ok;
+    ok = menu(frame.TitleMenu(), prefix + "01d-caption-menu") && ok;
+
+    // The folder picker of "choose folder", cancelled.
+    bool picker = false;
+    WhenWindowShows("FolderPicker", [&](QWidget* window) {
+        picker = Save(window, out, prefix + "01e-folder-picker");
+        QMetaObject::invokeMethod(window, "reject");
+    });
+    Click(&frame, "btn_choose_folder");
+    ok = picker && ok;
 
     Click(&frame, "btn_recovery_now");
-    ok = frame.Ctl().IsVisible("extapps") && Save(&frame, out, prefix + "2-categories") && ok;
+    ok = frame.Ctl().IsVisible("extapps") && Save(&frame, out, prefix + "02-categories") && ok;
 
     HoldingSink holding(frame);
     frame.DataView()->SetMessageTarget(&holding);
     Click(&frame, "btn_type5");
-    ok = frame.Ctl().IsVisible("recoverying") && Save(&frame, out, prefix + "3-progress") && ok;
-    frame.DataView()->WaitForAnalysis();
-    holding.Release();
-
-    ok = WaitUntil([&] { return frame.PageIndex() == kPageResults; }) && Save(&frame, out, prefix + "4-results") && ok;
-
-    Click(frame.DataView(), "btn_msgback");
-    ok = WaitUntil([&] { return frame.PageIndex() == kPageCategories; }) && ok;
-    Click(&frame, "btn_type0");
-    ok = WaitUntil([&] { return frame.PageIndex() == kPageEmpty; }) && Save(&frame, out, prefix + "5-nothing-found") &&
-         ok;
-    frame.DataView()->WaitForAnalysis();
-    frame.DataView()->SetMessageTarget(frame.FrameMessageTarget());
-
-    // Two of the dialogs: the quit prompt (declined) and the About window.
+    ok = frame.Ctl().IsVisible("recoverying") && Save(&frame, out, prefix + "03-progress") && ok;
+    // Closing while the analysis runs asks first (declined).
     bool prompted = false;
     WhenWindowShows("UINewdownWnd", [&](QWidget* prompt) {
-        prompted = Save(prompt, out, prefix + "6-quit-prompt");
+        prompted = Save(prompt, out, prefix + "03a-quit-prompt");
         Click(prompt, "no");
     });
     Click(&frame, "btn_close");
-    bool about = false;
-    WhenWindowShows("AboutWnd", [&](QWidget* window) {
-        about = Save(window, out, prefix + "7-about");
-        Click(window, "closebtn");
-    });
-    Click(&frame, "btn_about");
-    return ok && prompted && about ? 0 : 1;
+    ok = prompted && ok;
+    frame.DataView()->WaitForAnalysis();
+    holding.Release();
+    ok = WaitUntil([&] { return frame.PageIndex() == kPageResults; }) && Save(&frame, out, prefix + "04-messages") && ok;
+
+    // The result pages of contacts and calls, and a category that finds nothing.
+    const struct {
+        int category;
+        int page;
+        const char* name;
+    } results[] = {{4, kPageResults, "05-contacts"}, {3, kPageResults, "06-calls"}, {0, kPageEmpty, "07-nothing-found"}};
+    for (const auto& result : results) {
+        Click(frame.DataView(), "btn_msgback");
+        ok = WaitUntil([&] { return frame.PageIndex() == kPageCategories; }) && ok;
+        Click(&frame, "btn_type" + std::to_string(result.category));
+        ok = WaitUntil([&] { return frame.PageIndex() == result.page; }) && Save(&frame, out, prefix + result.name) &&
+             ok;
+        frame.DataView()->WaitForAnalysis();
+    }
+    frame.DataView()->SetMessageTarget(frame.FrameMessageTarget());
+
+    // The dialogs: About, the backup root chooser, the missing backup folder
+    // and the second start's notice.
+    const auto dialog = [&](const char* className, const std::string& name, const char* closeButton,
+                            const std::function<void()>& open) {
+        bool saved = false;
+        WhenWindowShows(className, [&](QWidget* window) {
+            saved = Save(window, out, name);
+            Click(window, closeButton);
+        });
+        open();
+        return saved;
+    };
+    const auto trigger = [&](const char* name) {
+        for (QAction* item : frame.SystemMenu().Items())
+            if (item->objectName().compare(QString(name), Qt::CaseInsensitive) == 0) item->trigger();
+    };
+    ok = dialog("AboutWnd", prefix + "08-about", "closebtn", [&] { Click(&frame, "btn_about"); }) && ok;
+    ok = dialog("DirSelectWnd", prefix + "09-backup-root", "btn_Cancel", [&] { trigger("ChangeBackupDir"); }) && ok;
+    ok = dialog("UINewdownWnd", prefix + "10-backup-folder-missing", "confirm", [&] { trigger("BakDir"); }) && ok;
+    ok = dialog("UINewdownWnd", prefix + "11-already-running", "confirm", [&] {
+        fs::create_directories(session.Sub("instance"));
+        SingleInstance first(session.Sub("instance"));
+        SingleInstance second(session.Sub("instance"));
+        first.Claim("tarvenix gui");
+        ClaimInstanceOrNotify(second, "tarvenix gui");
+    }) && ok;
+    return ok ? 0 : 1;
 }
