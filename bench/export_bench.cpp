@@ -76,7 +76,7 @@ void ExportMessages(benchmark::State& state, const std::string& storePath) {
     };
     for (auto _ : state) {
         ExportProgress progress(nullptr);
-        benchmark::DoNotOptimize(RunExport(source, entries, out, progress, ui));
+        benchmark::DoNotOptimize(RunExport(source, entries, out, progress, ui).folder);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * messages));
     state.counters["messages"] = static_cast<double>(messages);

@@ -32,6 +32,7 @@ void AnalyseRecords(CFileListDB& manifest, int category, AnalysisEvents& events,
     }
     outcome.listFilled = true;
     outcome.page = outcome.Records().empty() ? kPageNothingFound : kPageResultList;
+    outcome.empty = outcome.result->empty;
     ReportUsageEvent(11, FramedUsageText("Analysis Data End"));
 }
 
@@ -53,6 +54,8 @@ AnalysisOutcome AnalyseCategory(CFileListDB& manifest, int category, const Analy
     else if (descriptor.id >= 0)
         AnalyseRecords(manifest, category, events, outcome);
     manifest.Close();
+    if (outcome.page == kPageNothingFound && outcome.empty.kind == EmptyKind::kNone)
+        outcome.empty.kind = descriptor.extraction ? EmptyKind::kNoData : EmptyKind::kNotSupported;
     return outcome;
 }
 

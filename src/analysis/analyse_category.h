@@ -13,6 +13,7 @@
 #include "backup/manifest_problem.h"
 #include "categories/category_result.h"
 #include "model/analysis_notice.h"
+#include "model/empty_result.h"
 
 class CFileListDB;
 
@@ -45,6 +46,8 @@ struct AnalysisOutcome {
     std::unique_ptr<CategoryResult> result;
     // The accounts to choose from when the page is the account chooser.
     std::vector<ChatAccount> accounts;
+    // Why the page shows no record (kNone when it lists some).
+    EmptyResult empty;
 
     // The record list the page shows (empty when there is none).
     const ItemList& Records() const;

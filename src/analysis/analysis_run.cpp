@@ -41,6 +41,7 @@ int AnalysisRun::Start(const std::string& backupFolder, int category, int viewOp
             ShowsCachedAccounts(*accounts_, category, static_cast<int64_t>(std::time(nullptr)))) {
             const bool choose = accounts_->accounts.size() > 1;
             if (choose) view_.AccountsToChoose(category, accounts_->accounts);
+            outcome_.empty.kind = choose ? EmptyKind::kNone : EmptyKind::kNotSupported;
             view_.AnalysisFinished(category, choose ? kPageAccountChooser : kPageNothingFound, nullptr);
             return 1;
         }

@@ -39,6 +39,9 @@ public:
     // Valid between runs (not while Running()).
     const CategoryResult* Result() const { return outcome_.result.get(); }
     CategoryResult* Result() { return outcome_.result.get(); }
+    // Why the last run's page shows no record; valid once its page event
+    // has arrived.
+    const EmptyResult& Empty() const { return outcome_.empty; }
     // The chat accounts of the current backup; null before the first run.
     const AccountStore* Accounts() const { return accounts_.get(); }
 

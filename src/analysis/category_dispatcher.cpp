@@ -5,6 +5,13 @@
 int RunCategoryDispatcher(CategoryResult& result, int category, CFileListDB& manifest, AnalysisEvents& events) {
     result.category = category;
     const CategoryExtraction* extraction = Category(category).extraction;
-    if (!extraction) return 1;  // no extractor for this category yet: nothing found
-    return extraction->analyse(manifest, events, result) ? 1 : 0;
+    if (!extraction) {
+        result.empty.kind = EmptyKind::kNotSupported;
+        return 1;
+    }
+    if (!extraction->analyse(manifest, events, result)) return 0;
+    const ItemList* records = result.Records();
+    if ((!records || records->empty()) && result.empty.kind == EmptyKind::kNone) result.empty.kind = EmptyKind::kNoData;
+    if (records && !records->empty()) result.empty = EmptyResult{};
+    return 1;
 }

@@ -9,5 +9,5 @@ class CFileListDB;
 
 // 0 when the category cannot be read at all (the lookup of its stores
 // failed); 1 otherwise, even when a file is missing (its records then stay
-// null and the category shows nothing found).
+// null, and result.empty says why the category shows nothing).
 int RunCategoryDispatcher(CategoryResult& result, int category, CFileListDB& manifest, AnalysisEvents& events);

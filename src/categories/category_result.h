@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/base_item.h"
+#include "model/empty_result.h"
 
 // Whatever a category keeps alive for its records (its extractors).
 class CategoryStores {
@@ -23,6 +24,10 @@ struct CategoryResult {
     // The record list the category produced; null when its stores were not
     // read (file missing, or a category without an extractor).
     const ItemList* records = nullptr;
+
+    // Why the list is empty, when a store's state explains it (file
+    // missing, unreadable); the dispatcher fills in the rest.
+    EmptyResult empty;
 
     const ItemList* Records() const { return records; }
 };

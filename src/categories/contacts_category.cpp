@@ -20,7 +20,8 @@ bool Analyse(CFileListDB& manifest, AnalysisEvents& events, CategoryResult& resu
     const StoreLookup store = FindContactsStore(manifest);
     if (!store.ran) return false;
     auto stores = std::make_unique<ContactStores>();
-    if (!store.path.empty()) {
+    NoteMissingStore(store, result);
+    if (!store.path.empty() && !store.missing) {
         stores->contacts = std::make_unique<CAddressBookDB>();
         ReadStore(*stores->contacts, store, events, result);
     }

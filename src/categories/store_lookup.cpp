@@ -8,6 +8,7 @@
 #include "backup/manifest_index.h"
 #include "extract/system/address_book_db.h"
 #include "model/analysis_notice.h"
+#include "platform/path_util.h"
 #include "platform/text_codec.h"
 #include "runtime/run_log_line.h"
 
@@ -64,11 +65,39 @@ StoreLookup FindStore(CFileListDB& manifest, const char* domain, const std::stri
         if (records.empty()) return found;
         const DBITEM_FileList& store = FileRecord(records.front());
         found.path = manifest.StoredPath(store.fileId);
+        found.listed = store.domain + "/" + platform::WideToUtf8(store.relativePath);
+        if (!platform::FileExists(found.path)) {
+            found.missing = true;
+            AppendRunLogLine("store listed but missing from the backup: " + found.listed + " (" + found.path + ")");
+            return found;
+        }
         found.sides.wal = ListedSideFile(manifest, store, "-wal");
         found.sides.journal = ListedSideFile(manifest, store, "-journal");
     }
     if (!found.path.empty()) LogSideFilesLeftOut(found.path, found.sides);
     return found;
+}
+
+void NoteMissingStore(const StoreLookup& store, CategoryResult& result) {
+    if (!store.missing) return;
+    result.empty.kind = EmptyKind::kFileMissing;
+    result.empty.file = store.path;
+    result.empty.listed = store.listed;
+}
+
+void NoteUnreadableStore(CDbSqlite& db, const StoreLookup& store, CategoryResult& result) {
+    if (db.damage().empty() && db.SchemaReadable()) return;
+    result.empty.kind = EmptyKind::kStoreUnreadable;
+    result.empty.file = store.path;
+    result.empty.listed = store.listed;
+    const std::string& said = db.damage();
+    // An encrypted file reads as random bytes: SQLite sees no database header.
+    if (said.empty())
+        result.empty.reason = "the file cannot be opened";
+    else if (said.find("not a database") != std::string::npos)
+        result.empty.reason = "not a database (encrypted, or another kind of file)";
+    else
+        result.empty.reason = said;
 }
 
 StoreLookup FindContactsStore(CFileListDB& manifest) {

@@ -17,6 +17,10 @@ constexpr const char* kHomeDomain = "HomeDomain";
 struct StoreLookup {
     bool ran = false;  // false: the lookup itself failed
     std::string path;  // the first match; empty when there is none
+    // The manifest lists the store but its file is not in the backup folder;
+    // `path` is where it should lie, `listed` its domain and path.
+    bool missing = false;
+    std::string listed;
     // Its "-wal" and "-journal" as the manifest lists them (stored under
     // names of their own); empty in a plain folder, where they lie beside it.
     db::SideFiles sides;
@@ -35,6 +39,12 @@ StoreLookup FindContactsStore(CFileListDB& manifest);
 // calls and messages; null when none was found.
 std::unique_ptr<CAddressBookDB> ContactsForNames(const StoreLookup& store, AnalysisEvents& events);
 
+// Notes in `result` a store the manifest lists whose file is missing.
+void NoteMissingStore(const StoreLookup& store, CategoryResult& result);
+// Notes in `result` a store that gave no record because it cannot be read
+// as a database (encrypted, or another kind of file), with SQLite's reason.
+void NoteUnreadableStore(CDbSqlite& db, const StoreLookup& store, CategoryResult& result);
+
 // Reads the whole store found (live and carved records) with `extractor`,
 // reporting to `events`; the store becomes the result's database and the
 // extractor's records its list.
@@ -47,6 +57,7 @@ void ReadStore(Extractor& extractor, const StoreLookup& store, AnalysisEvents& e
     extractor.Open(store.path.c_str(), 0);
     extractor.Close();
     result.records = &extractor.Results();
+    if (result.records->empty()) NoteUnreadableStore(extractor, store, result);
 }
 
 // A category read from one store of the home domain whose partners are
@@ -65,7 +76,8 @@ bool AnalyseStoreNamedByContacts(CFileListDB& manifest, const char* devicePath, 
     auto stores = std::make_unique<Stores>();
     stores->contacts = ContactsForNames(contactsStore, events);
     const StoreLookup store = FindStore(manifest, kHomeDomain, devicePath);
-    if (!store.path.empty()) {
+    NoteMissingStore(store, result);
+    if (!store.path.empty() && !store.missing) {
         stores->store = std::make_unique<Extractor>(stores->contacts.get());
         ReadStore(*stores->store, store, events, result);
     }

@@ -19,6 +19,7 @@
 #include "cli/json_lines.h"
 #include "model/time_text.h"
 #include "platform/text_codec.h"
+#include "view/empty_result_text.h"
 
 namespace {
 
@@ -219,6 +220,23 @@ void PrintNotice(std::ostream& out, const AnalysisNotice& notice, bool json) {
     WriteJsonLine(out, line);
 }
 
+// Why the page shows no record: a JSON line before the summary, or one line
+// on stderr in the user's language.
+void PrintEmptyResult(std::ostream& out, std::ostream& err, const EmptyResult& empty, bool json) {
+    if (empty.kind == EmptyKind::kNone) return;
+    if (!json) {
+        err << "tarvenix analyse: " << platform::WideToUtf8(EmptyResultText(empty)) << '\n';
+        return;
+    }
+    Json::Value line(Json::objectValue);
+    line["type"] = "notice";
+    line["code"] = EmptyResultCode(empty.kind);
+    if (!empty.file.empty()) line["file"] = platform::SanitizeUtf8(empty.file);
+    if (!empty.listed.empty()) line["listed"] = platform::SanitizeUtf8(empty.listed);
+    if (!empty.reason.empty()) line["reason"] = platform::SanitizeUtf8(empty.reason);
+    WriteJsonLine(out, line);
+}
+
 }  // namespace
 
 int RunAnalyseCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
@@ -250,7 +268,7 @@ int RunAnalyseCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
 
     CommandAnalysis analysis(trace ? &err : nullptr, isatty(STDERR_FILENO) ? &err : nullptr);
     if (!analysis.Run(positional[0], category, &err)) {
-        err << "tarvenix analyse: " << platform::WideToUtf8(analysis.Message()) << '\n';
+        err << "tarvenix analyse: " << positional[0] << ": " << platform::WideToUtf8(analysis.Message()) << '\n';
         return 1;
     }
 
@@ -283,6 +301,7 @@ int RunAnalyseCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
         for (const BaseItem* item : partner->items) printItem(*item, &partnerName);
     }
     lines.Flush();
+    PrintEmptyResult(out, err, analysis.Empty(), json);
     if (json) {
         Json::Value summary(Json::objectValue);
         summary["type"] = "summary";

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "carver/carve_deleted_rows.h"
+#include "carver/page_format.h"
 #include "cli/carve_json_writer.h"
 #include "cli/commands.h"
 #include "cli/number_list.h"
@@ -61,7 +63,7 @@ bool ParseOptions(const CommandArgs& args, CarveOptions& options, std::string& p
                 options.table = value;
                 options.hasTable = true;
             } else if (arg == "--columns") {
-                valid = ParseNumber(value, options.columnCount);
+                valid = ParseNumber(value, options.columnCount) && options.columnCount >= 1;
             } else {
                 valid = ParseNumberList(value, options.rootPages);
             }
@@ -176,6 +178,26 @@ std::vector<std::string> ListTables(CppSQLite3DB& db) {
     return tables;
 }
 
+// The page a --pages list names beyond the file's last page (or page 0);
+// 0 when every page is in the file. The header's page size counts; a file
+// without a valid one is measured in the smallest page SQLite writes.
+uint32_t PageOutsideFile(const std::string& path, const std::vector<uint32_t>& pages) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || info.st_size <= 0) return 0;  // told later as a missing file
+    uint8_t header[sqlite_page::kPageSizeOffset + 2] = {};
+    size_t pageSize = sqlite_page::kSmallestPageSize;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        if (std::fread(header, 1, sizeof header, file) == sizeof header) {
+            if (const size_t given = sqlite_page::HeaderPageSize(header, sizeof header)) pageSize = given;
+        }
+        std::fclose(file);
+    }
+    const uint64_t count = (static_cast<uint64_t>(info.st_size) + pageSize - 1) / pageSize;
+    for (const uint32_t page : pages)
+        if (page == 0 || page > count) return page == 0 ? UINT32_MAX : page;
+    return 0;
+}
+
 bool IsNonEmptyFile(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
@@ -188,6 +210,16 @@ int RunCarveCommand(const CommandArgs& args, std::ostream& out, std::ostream& er
     std::string problem;
     if (!ParseOptions(args, options, problem)) {
         err << "tarvenix carve: " << problem << " (" << kUsage << ")\n";
+        return 2;
+    }
+    struct stat info {};
+    if (stat(options.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        err << "tarvenix carve: cannot read " << options.path << ": is a folder\n";
+        return 4;
+    }
+    if (const uint32_t page = PageOutsideFile(options.path, options.rootPages)) {
+        err << "tarvenix carve: page " << (page == UINT32_MAX ? 0 : page) << " is not in " << options.path
+            << " (" << kUsage << ")\n";
         return 2;
     }
     const CarveProfile* profile = nullptr;

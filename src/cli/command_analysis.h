@@ -31,6 +31,8 @@ public:
     const ItemList& Records() const { return outcome_.Records(); }
     // The records and who owns them, for an export.
     CategoryResult* Result() { return outcome_.result.get(); }
+    // Why the page shows no record (kNone when it lists some).
+    const EmptyResult& Empty() const { return outcome_.empty; }
     // What the analysis said beside its records (layouts it skipped).
     const std::vector<AnalysisNotice>& Notices() const { return notices_; }
 

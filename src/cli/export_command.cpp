@@ -14,10 +14,32 @@
 #include "cli/number_list.h"
 #include "export/printing_export_ui.h"
 #include "platform/text_codec.h"
+#include "view/empty_result_text.h"
 
 namespace {
 
 constexpr const char* kUsage = "usage: tarvenix export BACKUP CATEGORY --out DIR [--select all|I,J,...]";
+
+// Keeps the message a window would show, so that a refused export ends on
+// one line that says why.
+class CommandExportUi : public PrintingExportUi {
+public:
+    using PrintingExportUi::PrintingExportUi;
+    void ShowMessage(const std::wstring& text, const std::wstring&, const std::wstring&) override { said_ = text; }
+    const std::wstring& Said() const { return said_; }
+
+private:
+    std::wstring said_;
+};
+
+// "<file>: <why> (<n> records in <m> files written to <folder>)"
+std::string FailureLine(const ExportReport& report) {
+    std::string line = report.failedFile + ": " + report.failure;
+    if (!report.folder.empty())
+        line += " (" + std::to_string(report.records) + " records in " + std::to_string(report.files) +
+                " files written to " + report.folder + ")";
+    return line;
+}
 
 }  // namespace
 
@@ -53,7 +75,12 @@ int RunExportCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
 
     CommandAnalysis analysis(nullptr, nullptr);
     if (!analysis.Run(positional[0], category, &err)) {
-        err << "tarvenix export: " << platform::WideToUtf8(analysis.Message()) << '\n';
+        err << "tarvenix export: " << positional[0] << ": " << platform::WideToUtf8(analysis.Message()) << '\n';
+        return 1;
+    }
+    // Nothing to export: say which of the empty pages it is.
+    if (analysis.Empty().kind != EmptyKind::kNone) {
+        err << "tarvenix export: " << platform::WideToUtf8(EmptyResultText(analysis.Empty())) << '\n';
         return 1;
     }
     std::vector<BaseItem*> entries(analysis.Records().begin(), analysis.Records().end());
@@ -71,12 +98,17 @@ int RunExportCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
         CategoryExportSource(category, analysis.Result(), positional[0], std::string(), CommandConfigFolder());
 
     // Messages and the opened folder go to stderr; stdout holds only the folder.
-    PrintingExportUi ui(err, folder);
-    const std::string exported = StartExport(source, entries, ui);
-    if (exported.empty()) {
-        err << "tarvenix export: nothing was exported\n";
+    CommandExportUi ui(err, folder);
+    const ExportReport report = StartExport(source, entries, ui);
+    if (!report.ran) {
+        err << "tarvenix export: "
+            << (ui.Said().empty() ? std::string("nothing was exported") : platform::WideToUtf8(ui.Said())) << '\n';
         return 1;
     }
-    out << exported << '\n';
+    if (!report.Succeeded()) {
+        err << "tarvenix export: " << FailureLine(report) << '\n';
+        return 1;
+    }
+    out << report.folder << '\n';
     return 0;
 }

@@ -42,12 +42,12 @@ int RunPlistCommand(const CommandArgs& args, std::ostream& out, std::ostream& er
         } else if (path.empty() && !arg.empty()) {
             path = arg;
         } else {
-            err << kUsage << '\n';
+            err << "tarvenix plist: more than one file given; " << kUsage << '\n';
             return 2;
         }
     }
     if (path.empty()) {
-        err << kUsage << '\n';
+        err << "tarvenix plist: no file given; " << kUsage << '\n';
         return 2;
     }
 
@@ -76,7 +76,7 @@ int RunPlistCommand(const CommandArgs& args, std::ostream& out, std::ostream& er
         std::string message = error.what();
         for (char& c : message)
             if (c == '\n' || c == '\r') c = ' ';
-        err << message << '\n';
+        err << "tarvenix plist: " << path << ": " << message << '\n';
         return 1;
     }
     if (jsonLines)

@@ -8,6 +8,7 @@
 #include "config/language_files.h"
 #include "config/recovery_archive.h"
 #include "config/recovery_scramble.h"
+#include "config/user_settings_file.h"
 
 namespace {
 
@@ -41,7 +42,10 @@ std::string AppConfig::Load(const std::string& appFolder, const RetryWait& waitB
         return "GetSoftCfgFromFile err 4";
 
     std::vector<KeyedLine> languageEntries;
-    if (!ReadLanguageEntries(archive, CodeOrDefault(settings.Get(L"language")), appFolder, languageEntries))
+    const std::string chosen = ReadUserLanguage();
+    if (IsValidLanguageCode(chosen) && ReadLanguageEntries(archive, chosen, appFolder, languageEntries))
+        settings.Set(L"language", platform::Utf8ToWide(chosen));
+    else if (!ReadLanguageEntries(archive, CodeOrDefault(settings.Get(L"language")), appFolder, languageEntries))
         return "GetSoftCfgFromFile err 5";
 
     softConfig_.Load(settings.Get(L"Version"), verCfg);

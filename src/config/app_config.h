@@ -19,7 +19,9 @@ public:
     AppConfig(const AppConfig&) = delete;
     AppConfig& operator=(const AppConfig&) = delete;
 
-    // Loads everything from `appFolder`. Returns "" on success, else the
+    // Loads everything from `appFolder`, in the language the user chose
+    // (the user's settings file) when its files load, else in the one
+    // "Base.dat" names. Returns "" on success, else the
     // error text: "ReadBaseCfg err 1".."3" (Base.dat), "GetSoftCfgFromFile
     // err 1" (Recovery.dat unreadable), "... err 2" (not an archive once
     // unscrambled), "... err 4" (no "<Brand>/VerCfg.txt"), "... err 5" (the

@@ -17,3 +17,9 @@ std::string ReadStorageSetting(const std::string& key) {
 bool WriteStorageSetting(const std::string& key, const std::string& value) {
     return platform::WriteIniString(UserSettingsPath(), StorageSectionName(), key, value);
 }
+
+std::string ReadUserLanguage() { return platform::ReadIniString(UserSettingsPath(), "Setting", "language"); }
+
+bool WriteUserLanguage(const std::string& code) {
+    return platform::WriteIniString(UserSettingsPath(), "Setting", "language", code);
+}

@@ -5,8 +5,9 @@
 namespace {
 
 TableExportTarget TableTarget(ExportKind kind, const ExportLayout& layout, const CategoryExportTexts& texts,
-                              const std::string& deviceFolder, const std::string& appFolder) {
+                              const std::string& deviceFolder, const std::string& appFolder, ExportReport& report) {
     TableExportTarget target;
+    target.report = &report;
     target.layout = layout;
     target.title = platform::Utf8ToWide(deviceFolder) + L" " + texts.name;
     target.markerSource = DeletedMarkerSource(appFolder);
@@ -26,5 +27,5 @@ ExportContext::ExportContext(int categoryId, ExportKind kind, const ExportLayout
       selected(std::move(selectedEntries)),
       appFolder(applicationFolder),
       progress(exportProgress),
-      table(TableTarget(kind, folders, categoryTexts, deviceFolder, applicationFolder), exportProgress),
+      table(TableTarget(kind, folders, categoryTexts, deviceFolder, applicationFolder, report), exportProgress),
       copies(names) {}

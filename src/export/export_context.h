@@ -13,6 +13,7 @@
 #include "export/export_kind.h"
 #include "export/export_layout.h"
 #include "export/export_progress.h"
+#include "export/export_report.h"
 #include "export/table_export_writer.h"
 #include "export/unique_file_names.h"
 #include "model/base_item.h"
@@ -31,6 +32,8 @@ struct ExportContext {
     const std::vector<BaseItem*> selected;  // the ticked top-level entries, borrowed
     const std::string appFolder;
     ExportProgress& progress;
+    // What was written so far and the first file that could not be.
+    ExportReport report;
 
     // Table exports: Begin, Header and Row through this; the run calls Finish.
     TableExportWriter table;

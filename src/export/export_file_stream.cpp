@@ -57,8 +57,10 @@ bool WellFormedUtf8(std::string_view bytes) {
     return true;
 }
 
-void LogFailure(const char* what, const std::string& path, int error) {
+// Logs the failure and gives its short form for the stream's error().
+std::string LogFailure(const char* what, const std::string& path, int error) {
     AppendRunLogLine(std::string("export: cannot ") + what + " " + path + ": " + std::strerror(error));
+    return std::string(what) + ": " + std::strerror(error);
 }
 
 }  // namespace
@@ -67,8 +69,9 @@ ExportFileStream::~ExportFileStream() { Abandon(); }
 
 bool ExportFileStream::Open(const std::string& folder, const std::string& target, Encoding encoding) {
     Abandon();
+    error_.clear();
     if (!MakeExportFolder(folder)) {
-        LogFailure("create folder", folder, errno);
+        error_ = LogFailure("create folder", folder, errno != 0 ? errno : ENOTDIR);
         return false;
     }
     // Hidden and unique within the folder; made new (O_EXCL), so nothing
@@ -81,7 +84,7 @@ bool ExportFileStream::Open(const std::string& folder, const std::string& target
         if (fd_ < 0 && errno != EEXIST) break;
     }
     if (fd_ < 0) {
-        LogFailure("create", target, errno);
+        error_ = LogFailure("create", target, errno);
         temporary_.clear();
         return false;
     }
@@ -105,7 +108,8 @@ void ExportFileStream::Flush() {
         const ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote <= 0) {
-            LogFailure("write", target_, errno);
+            // A write of nothing is a full disk that did not say so.
+            error_ = LogFailure("write", target_, wrote == 0 ? ENOSPC : errno);
             failed_ = true;
         } else {
             done += static_cast<size_t>(wrote);
@@ -117,12 +121,17 @@ void ExportFileStream::Flush() {
 bool ExportFileStream::Commit() {
     if (fd_ < 0) return false;
     Flush();
+    // Written to the disk before it replaces the target: a delayed write
+    // error (a full disk, a network folder) shows here or at close.
+    const bool synced = failed_ || ::fsync(fd_) == 0 || errno == EINVAL;
+    if (!failed_ && !synced) error_ = LogFailure("flush", target_, errno);
     const bool closed = ::close(fd_) == 0;
+    if (!failed_ && synced && !closed) error_ = LogFailure("close", target_, errno);
     fd_ = -1;
     // rename replaces a file or a link at the target, never writing through
     // it; a folder there makes it fail.
-    if (failed_ || !closed || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        if (!failed_) LogFailure("replace", target_, errno);
+    if (failed_ || !synced || !closed || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        if (error_.empty()) error_ = LogFailure("replace", target_, errno);
         ::unlink(temporary_.c_str());
         temporary_.clear();
         return false;

@@ -32,6 +32,10 @@ public:
     bool Commit();
     void Abandon();
 
+    // What went wrong in the last Open or Commit that failed ("write: No
+    // space left on device"); empty when nothing did.
+    const std::string& error() const { return error_; }
+
 private:
     static constexpr size_t kFlushSize = size_t{1} << 16;
 
@@ -43,4 +47,5 @@ private:
     std::string target_;
     std::string temporary_;
     std::string buffer_;
+    std::string error_;
 };

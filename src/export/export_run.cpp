@@ -32,6 +32,20 @@ bool IsInsideFolder(const std::string& folder, const std::string& outer) {
     return true;
 }
 
+// Why `folder` could not be made: the first piece of its path that is there
+// but no folder, else what creating it says.
+std::string FolderFailure(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::path made;
+    for (const std::filesystem::path& piece : std::filesystem::u8path(folder)) {
+        made /= piece;
+        if (std::filesystem::exists(made, error) && !std::filesystem::is_directory(made, error))
+            return made.u8string() + " is not a folder";
+    }
+    std::filesystem::create_directories(std::filesystem::u8path(folder), error);
+    return error ? error.message() : std::string("cannot be created");
+}
+
 }  // namespace
 
 std::vector<BaseItem*> SelectedEntries(const std::vector<BaseItem*>& entries) {
@@ -41,33 +55,33 @@ std::vector<BaseItem*> SelectedEntries(const std::vector<BaseItem*>& entries) {
     return selected;
 }
 
-std::string StartExport(const ExportSource& source, const std::vector<BaseItem*>& entries, ExportUi& ui) {
+ExportReport StartExport(const ExportSource& source, const std::vector<BaseItem*>& entries, ExportUi& ui) {
     const std::vector<BaseItem*> selected = SelectedEntries(entries);
     if (selected.empty()) {
         ui.ShowMessage(LanguageText(L"ExportAtLeastOne"), LanguageText(L"Prompt"), LanguageText(L"OK"));
-        return std::string();
+        return {};
     }
 
     std::string preset = ReadStorageSetting("SavePath");
     if (preset.empty()) preset = platform::DocumentsFolder();
     const std::string root = ui.ChooseFolder(LanguageText(L"SelectDir"), preset);
-    if (root.empty()) return std::string();
+    if (root.empty()) return {};
     // The backup is evidence: nothing is ever written into it.
     if (!source.backupFolder.empty() && IsInsideFolder(root, source.backupFolder)) {
         ui.ShowMessage(LanguageText(L"ExportIntoBackup"), LanguageText(L"Prompt"), LanguageText(L"OK"));
-        return std::string();
+        return {};
     }
     WriteStorageSetting("SavePath", root);
 
-    std::string folder;
+    ExportReport report;
     ui.RunWithProgress(LanguageText(L"ExportProgress"), [&](const ExportProgressSink& sink) {
         ExportProgress progress(sink);
-        folder = RunExport(source, selected, root, progress, ui);
+        report = RunExport(source, selected, root, progress, ui);
     });
-    return folder;
+    return report;
 }
 
-std::string RunExport(const ExportSource& source, const std::vector<BaseItem*>& selected,
+ExportReport RunExport(const ExportSource& source, const std::vector<BaseItem*>& selected,
                       const std::string& rootFolder, ExportProgress& progress, ExportUi& ui, const std::string& day) {
     TranslateCategoryKeys();
     const CategoryExportTexts texts = CategoryTexts(source.category);
@@ -75,7 +89,12 @@ std::string RunExport(const ExportSource& source, const std::vector<BaseItem*>& 
     const std::string deviceFolder = DeviceFolderName(source.deviceName, source.backupFolder);
     const ExportLayout layout =
         MakeExportLayout(rootFolder, deviceFolder, day.empty() ? ExportDayText(std::time(nullptr)) : day, texts);
-    if (!MakeExportFolder(layout.categoryFolder)) return std::string();
+    if (!MakeExportFolder(layout.categoryFolder)) {
+        ExportReport refused;
+        refused.ran = true;
+        refused.Fail(layout.categoryFolder, "create folder: " + FolderFailure(layout.categoryFolder));
+        return refused;
+    }
 
     ExportContext context(source.category, source.kind, layout, texts, deviceFolder, selected, appFolder, progress);
     progress.Set(2);
@@ -88,9 +107,12 @@ std::string RunExport(const ExportSource& source, const std::vector<BaseItem*>& 
         WriteChatExport(context.chat, target, context.names, context.copies, progress);
     }
 
-    ui.OpenFolder(layout.categoryFolder);
+    ExportReport report = context.report;
+    report.ran = true;
+    report.folder = layout.categoryFolder;
+    if (report.Succeeded()) ui.OpenFolder(layout.categoryFolder);
     progress.Set(100);
     ReportUsageEvent(kUsageEventExportEnd,
                      FramedUsageText("recovery end:" + std::to_string(selected.size())));
-    return layout.categoryFolder;
+    return report;
 }

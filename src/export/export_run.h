@@ -15,6 +15,7 @@
 #include "export/export_context.h"
 #include "export/export_kind.h"
 #include "export/export_progress.h"
+#include "export/export_report.h"
 #include "export/export_ui.h"
 #include "model/base_item.h"
 
@@ -40,14 +41,17 @@ std::vector<BaseItem*> SelectedEntries(const std::vector<BaseItem*>& entries);
 // "ExportAtLeastOne" message and stops; otherwise asks for the folder
 // (preset with "SavePath", else the Documents folder), remembers the choice
 // as "SavePath", and runs the export under the "ExportProgress" window.
-// Returns the category's export folder, or empty when nothing was exported.
-std::string StartExport(const ExportSource& source, const std::vector<BaseItem*>& entries, ExportUi& ui);
+// Returns what the export did; `ran` is false when nothing was exported
+// (nothing selected, cancelled, refused).
+ExportReport StartExport(const ExportSource& source, const std::vector<BaseItem*>& entries, ExportUi& ui);
 
 // Worker thread: the export itself into `rootFolder` (the folder the user
 // chose), for the already selected entries. `day` ("YYYY-MM-DD") names the
-// day level; empty: today. Opens the folder through `ui`, reports progress 2
-// at the start and 100 at the end, and the usage event "recovery end:<n>".
-// Returns the category's export folder, or empty when it cannot be created.
-std::string RunExport(const ExportSource& source, const std::vector<BaseItem*>& selected,
+// day level; empty: today. Opens the folder through `ui` when every file was
+// written, reports progress 2 at the start and 100 at the end, and the usage
+// event "recovery end:<n>". Returns what was written: the category's export
+// folder, the records and files, and the first file that failed (the folder
+// itself when it cannot be created).
+ExportReport RunExport(const ExportSource& source, const std::vector<BaseItem*>& selected,
                       const std::string& rootFolder, ExportProgress& progress, ExportUi& ui,
                       const std::string& day = std::string());

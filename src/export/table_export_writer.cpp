@@ -86,7 +86,9 @@ void TableExportWriter::Header(const ExportTable& table) {
 bool TableExportWriter::CsvReady() {
     if (!csvTried_) {
         csvTried_ = true;
-        csv_.Open(target_.layout.csvFolder, target_.layout.csvFile, ExportFileStream::Encoding::kAnsi);
+        if (!csv_.Open(target_.layout.csvFolder, target_.layout.csvFile, ExportFileStream::Encoding::kAnsi) &&
+            target_.report)
+            target_.report->Fail(target_.layout.csvFile, csv_.error());
     }
     return csv_.IsOpen();
 }
@@ -95,8 +97,10 @@ bool TableExportWriter::PageReady() {
     if (!pageTried_) {
         pageTried_ = true;
         const std::string_view page = HtmlTemplate(kTableTemplate);
-        if (!page.empty() &&
-            page_.Open(target_.layout.webFolder, target_.layout.htmlFile, ExportFileStream::Encoding::kUtf8)) {
+        const bool opened =
+            !page.empty() && page_.Open(target_.layout.webFolder, target_.layout.htmlFile, ExportFileStream::Encoding::kUtf8);
+        if (!page.empty() && !opened && target_.report) target_.report->Fail(target_.layout.htmlFile, page_.error());
+        if (opened) {
             // The page up to its rows at once; the rows follow as they come.
             page_.Buffer() += FillTemplate(page.substr(0, std::min(page.find(kRowsPlace), page.size())),
                                            PageValues(target_.title, headerCells_));
@@ -130,6 +134,7 @@ void TableExportWriter::Row(const ExportRow& row) {
         if (row.deleted) AppendCsvField(csv, deletedMark_, CsvFieldQuoted(deletedMark_, ExportQuoting::kWhenNeeded));
         csv += "\r\n";
         csv_.MayFlush();
+        ++csvRows_;
     }
     if (toPage) {
         std::string& html = page_.Buffer();
@@ -147,12 +152,27 @@ void TableExportWriter::Row(const ExportRow& row) {
         html += kCellClose;
         html += "</tr>\n";
         page_.MayFlush();
+        ++pageRows_;
     }
     if (target_.advancePerRow) progress_.Advance(step_, kRowsProgressCeiling);
 }
 
+void TableExportWriter::Committed(bool done, const ExportFileStream& stream, const std::string& file, size_t rows) {
+    if (!target_.report) return;
+    if (!done) {
+        target_.report->Fail(file, stream.error());
+        return;
+    }
+    ++target_.report->files;
+    // The CSV file and the page hold the same records: counted once.
+    if (rows > recordsCounted_) {
+        target_.report->records += rows - recordsCounted_;
+        recordsCounted_ = rows;
+    }
+}
+
 void TableExportWriter::Finish() {
-    if (csv_.IsOpen()) csv_.Commit();
+    if (csv_.IsOpen()) Committed(csv_.Commit(), csv_, target_.layout.csvFile, csvRows_);
     progress_.Set(60);
 
     if (begun_ && PageReady()) {
@@ -160,7 +180,9 @@ void TableExportWriter::Finish() {
         const size_t place = page.find(kRowsPlace);
         if (place != std::string_view::npos)
             page_.Buffer() += FillTemplate(page.substr(place + kRowsPlace.size()), PageValues(target_.title, headerCells_));
-        if (page_.Commit() && deletedSeen_ && MakeExportFolder(target_.layout.imageFolder))
+        const bool placed = page_.Commit();
+        Committed(placed, page_, target_.layout.htmlFile, pageRows_);
+        if (placed && deletedSeen_ && MakeExportFolder(target_.layout.imageFolder))
             CopyExportFileOnce(target_.markerSource, target_.layout.markerFile);
     }
     progress_.Set(80);

@@ -11,6 +11,7 @@
 #include "export/export_file_stream.h"
 #include "export/export_layout.h"
 #include "export/export_progress.h"
+#include "export/export_report.h"
 #include "export/export_writer.h"
 
 struct TableExportTarget {
@@ -18,6 +19,7 @@ struct TableExportTarget {
     std::wstring title;        // "<device folder> <category name>"
     std::string markerSource;  // the marker picture shipped with the program
     bool advancePerRow = true; // rows move the progress (not in the chat categories)
+    ExportReport* report = nullptr;  // counts what was written and keeps the first failure; may be null
 };
 
 class TableExportWriter : public ExportWriter {
@@ -38,7 +40,8 @@ public:
     // each replacing an earlier file of the same name; copies the marker
     // picture beside the page when a deleted row was written. Without Begin
     // no page is written, without a header or row no CSV file. A file that
-    // cannot be written is skipped with a run log line.
+    // cannot be written is skipped with a run log line, and the report keeps
+    // the first such file.
     void Finish();
 
     bool DeletedSeen() const { return deletedSeen_; }
@@ -47,6 +50,8 @@ private:
     // Open the file on first use; false when it cannot be created.
     bool CsvReady();
     bool PageReady();
+    // Counts a file put in place, or keeps why it was not.
+    void Committed(bool done, const ExportFileStream& stream, const std::string& file, size_t rows);
     void AppendRowHtml(std::string& html, const ExportRow& row);
 
     TableExportTarget target_;
@@ -62,6 +67,9 @@ private:
     ExportFileStream page_;
     bool csvTried_ = false;
     bool pageTried_ = false;
+    size_t csvRows_ = 0;
+    size_t pageRows_ = 0;
+    size_t recordsCounted_ = 0;  // rows already counted in the report
     // A row's field texts and quoting, reused from row to row.
     std::array<std::string, ExportRow::kMaxFields> fields_;
     std::array<bool, ExportRow::kMaxFields> quoted_{};

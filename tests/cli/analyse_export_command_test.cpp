@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <json/writer.h>  // operator<< lets failures print the values
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include "backup_builder.h"
 #include "cli/commands.h"
 #include "command_output.h"
+#include "config/user_settings_file.h"
 #include "demo/demo_backup.h"
 #include "env_override.h"
 #include "folder_fingerprint.h"
@@ -37,6 +41,10 @@ protected:
         env_.Set("HOME", home_.path());
         env_.Set("XDG_CONFIG_HOME", home_.Sub("config"));
         env_.Set("XDG_DATA_HOME", home_.Sub("data"));
+        // A Chinese terminal unless a test says otherwise.
+        env_.Set("LC_ALL", nullptr);
+        env_.Set("LC_MESSAGES", nullptr);
+        env_.Set("LANG", "zh_CN.UTF-8");
     }
 
     static TempFolder* root_;
@@ -47,6 +55,22 @@ protected:
 
 TempFolder* AnalyseExportCommand::root_ = nullptr;
 std::string AnalyseExportCommand::backup_;
+
+// Runs `work` with files limited to `bytes`: writes beyond fail with EFBIG
+// (the signal that would end the process is ignored meanwhile).
+template <class Work>
+auto RunWithFileSizeLimit(rlim_t bytes, Work work) {
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limited = saved;
+    limited.rlim_cur = bytes;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limited);
+    auto result = work();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    return result;
+}
 
 std::vector<std::string> FileLines(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -137,6 +161,126 @@ TEST_F(AnalyseExportCommand, ErrorsSayWhyInOneLine) {
     }
 }
 
+TEST_F(AnalyseExportCommand, TheLanguageFollowsTheUsersChoiceElseTheLocale) {
+    struct LanguageCase {
+        const char* lcAll;
+        const char* lang;
+        const char* chosen;  // saved by the window's language switch; null: none
+        const char* says;
+    };
+    const LanguageCase cases[] = {
+        {nullptr, nullptr, nullptr, "No usable backup"},
+        {nullptr, "C.UTF-8", nullptr, "No usable backup"},
+        {nullptr, "zh_CN.UTF-8", nullptr, "这个目录中没有找到可用的备份"},
+        {"en_GB.UTF-8", "zh_CN.UTF-8", nullptr, "No usable backup"},
+        {nullptr, "en_US.UTF-8", "CN", "这个目录中没有找到可用的备份"},
+        {nullptr, "zh_CN.UTF-8", "EN", "No usable backup"},
+    };
+    for (const LanguageCase& each : cases) {
+        SCOPED_TRACE(std::string(each.lang ? each.lang : "-") + " " + (each.chosen ? each.chosen : "-"));
+        EnvOverride locale;
+        locale.Set("LC_ALL", each.lcAll);
+        locale.Set("LANG", each.lang);
+        std::filesystem::remove(UserSettingsPath());
+        if (each.chosen) {
+            ASSERT_TRUE(WriteUserLanguage(each.chosen));
+        }
+        const std::string missing = root_->Sub("missing");
+        const CommandOutput run = RunSubcommand(RunAnalyseCommand, {missing, "5"});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err.rfind("tarvenix analyse: " + missing + ": " + each.says, 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
+// Each reason a page stays empty is told apart: by a notice line before the
+// summary, and by export's one error line.
+TEST_F(AnalyseExportCommand, AnEmptyResultSaysWhyItIsEmpty) {
+    TempFolder root;
+    constexpr const char* kContacts = "Library/AddressBook/AddressBook.sqlitedb";
+    auto build = [&](const std::string& name, const std::function<void(BackupBuilder&)>& add) {
+        BackupBuilder backup(root.Sub(name), ManifestKind::Sqlite);
+        backup.WriteInfoPlist(DeviceFacts{});
+        add(backup);
+        backup.Finish();
+        return backup.folder();
+    };
+    std::string missingFile, unreadableFile;
+    const std::string none = build("none", [](BackupBuilder&) {});
+    const std::string missing = build("missing", [&](BackupBuilder& backup) {
+        missingFile = backup.Register("HomeDomain", kContacts).storedPath;  // listed, never written
+    });
+    const std::string unreadable = build("unreadable", [&](BackupBuilder& backup) {
+        std::string noise(8192, '\0');
+        for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+        unreadableFile = backup.AddFile("HomeDomain", kContacts, noise).storedPath;  // as an encrypted file reads
+    });
+    struct EmptyCase {
+        std::string backup;
+        const char* category;
+        const char* code;
+        std::string file;
+        const char* says;  // in export's error line
+    };
+    const EmptyCase cases[] = {
+        {none, "4", "no_data", "", "没有找到此类数据"},
+        {missing, "4", "file_missing", missingFile, "HomeDomain/Library/AddressBook/AddressBook.sqlitedb"},
+        {unreadable, "4", "store_unreadable", unreadableFile, "not a database"},
+        {backup_, "Memo", "not_supported", "", "暂不支持"},
+        {backup_, "0", "not_supported", "", "暂不支持"},
+    };
+    for (const EmptyCase& each : cases) {
+        SCOPED_TRACE(each.code);
+        const FolderFingerprint before = FingerprintFolder(each.backup);
+        const CommandOutput run = RunSubcommand(RunAnalyseCommand, {each.backup, each.category, "--json"});
+        ASSERT_EQ(run.code, 0) << run.err;
+        // Notices of what was met come first; why the page is empty just before the summary.
+        const std::vector<Json::Value> lines = ParseJsonLines(run.out);
+        ASSERT_GE(lines.size(), 2u) << run.out;
+        const Json::Value& why = lines[lines.size() - 2];
+        EXPECT_EQ(why["type"].asString(), "notice");
+        EXPECT_EQ(why["code"].asString(), each.code);
+        EXPECT_EQ(why["file"].asString(), each.file);
+        EXPECT_EQ(why.isMember("reason"), each.code == std::string("store_unreadable"));
+        EXPECT_EQ(lines.back()["type"].asString(), "summary");
+        EXPECT_EQ(lines.back()["items"].asInt(), 0);
+
+        TempFolder out;
+        const CommandOutput exported = RunSubcommand(RunExportCommand, {each.backup, each.category, "--out", out.path()});
+        EXPECT_EQ(exported.code, 1);
+        EXPECT_EQ(exported.out, "");
+        EXPECT_NE(exported.err.find(each.says), std::string::npos) << exported.err;
+        EXPECT_EQ(std::count(exported.err.begin(), exported.err.end(), '\n'), 1) << exported.err;
+        EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+        EXPECT_EQ(FingerprintFolder(each.backup), before);
+    }
+}
+
+// A folder that cannot be written fails the export, naming what failed,
+// also for root: a regular file stands where a folder must be made, or the
+// files may grow by a few bytes only (a full disk, as RLIMIT_FSIZE makes it).
+TEST_F(AnalyseExportCommand, AnExportThatCannotWriteFailsNamingTheFile) {
+    TempFolder out;
+    std::ofstream(out.Sub("blocker")) << "a file, not a folder";
+    const CommandOutput blocked = RunSubcommand(RunExportCommand, {backup_, "5", "--out", out.Sub("blocker/inner")});
+    EXPECT_EQ(blocked.code, 1);
+    EXPECT_EQ(blocked.out, "");
+    EXPECT_EQ(blocked.err.rfind("tarvenix export: " + out.Sub("blocker/inner/"), 0), 0u) << blocked.err;
+    EXPECT_NE(blocked.err.find(out.Sub("blocker") + " is not a folder"), std::string::npos) << blocked.err;
+    EXPECT_EQ(std::count(blocked.err.begin(), blocked.err.end(), '\n'), 1) << blocked.err;
+
+    const CommandOutput full = RunWithFileSizeLimit(4096, [&] {
+        return RunSubcommand(RunExportCommand, {backup_, "5", "--out", out.Sub("full")});
+    });
+    EXPECT_EQ(full.code, 1);
+    EXPECT_EQ(full.out, "");
+    EXPECT_NE(full.err.find(".csv: write: File too large"), std::string::npos) << full.err;
+    EXPECT_EQ(std::count(full.err.begin(), full.err.end(), '\n'), 1) << full.err;
+    // No half file stands where a whole one would.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out.Sub("full")))
+        EXPECT_NE(entry.path().extension(), ".csv") << entry.path();
+}
+
 TEST_F(AnalyseExportCommand, ExportWritesTheCategoryFilesIntoTheGivenFolder) {
     TempFolder out;
     const CommandOutput run = RunSubcommand(RunExportCommand, {backup_, "5", "--out", out.path()});
@@ -218,7 +362,7 @@ TEST_F(AnalyseExportCommand, AStoreWhoseLayoutIsNotRecognisedIsNamedNotSilentlyE
     const CommandOutput json = RunSubcommand(RunAnalyseCommand, {backup.folder(), "5", "--json"});
     ASSERT_EQ(json.code, 0) << json.err;
     const std::vector<Json::Value> lines = ParseJsonLines(json.out);
-    ASSERT_EQ(lines.size(), 2u) << json.out;
+    ASSERT_EQ(lines.size(), 3u) << json.out;  // the notice, why the page is empty, the summary
     EXPECT_EQ(lines[0]["type"].asString(), "notice");
     EXPECT_EQ(lines[0]["code"].asString(), "layout_not_recognised");
     EXPECT_EQ(lines[0]["table"].asString(), "message");
@@ -226,7 +370,7 @@ TEST_F(AnalyseExportCommand, AStoreWhoseLayoutIsNotRecognisedIsNamedNotSilentlyE
     EXPECT_EQ(lines[0]["columns"].size(), 4u);
     ASSERT_EQ(lines[0]["missing"].size(), 1u);
     EXPECT_EQ(lines[0]["missing"][0].asString(), "is_sent");
-    EXPECT_EQ(lines[1]["type"].asString(), "summary");
+    EXPECT_EQ(lines[2]["type"].asString(), "summary");
 
     const CommandOutput plain = RunSubcommand(RunAnalyseCommand, {backup.folder(), "5"});
     ASSERT_EQ(plain.code, 0) << plain.err;

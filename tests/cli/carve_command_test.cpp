@@ -108,10 +108,11 @@ TEST_F(CarveCommand, PlainLinesSeparateValuesByTabs) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 }
 
-TEST_F(CarveCommand, PagesPastTheFileGiveNoRows) {
-    const CommandOutput run = Carve({store(), "--schema", "5", "--pages", "4000,5000", "--json"});
-    EXPECT_EQ(run.code, 0) << run.err;
+TEST_F(CarveCommand, PagesPastTheFileAreAUsageError) {
+    const CommandOutput run = Carve({store(), "--schema", "5", "--pages", "1,4000,5000", "--json"});
+    EXPECT_EQ(run.code, 2) << run.err;
     EXPECT_TRUE(run.out.empty());
+    EXPECT_EQ(run.err.rfind("tarvenix carve: page 4000 is not in " + store(), 0), 0u) << run.err;
 }
 
 TEST_F(CarveCommand, ErrorsAreOneLineWithTheirExitCode) {
@@ -126,6 +127,8 @@ TEST_F(CarveCommand, ErrorsAreOneLineWithTheirExitCode) {
         {{store(), "--schema", "5", "--columns", "7x"}, 2},
         {{store(), "--schema", "5", "--pages", "1,,2"}, 2},
         {{store(), "--schema", "5", "--pages", "-1"}, 2},
+        {{store(), "--schema", "5", "--pages", "0"}, 2},
+        {{store(), "--schema", "5", "--columns", "0"}, 2},
         {{store(), store(), "--schema", "5"}, 2},
         {{store(), "--schema", "5", "--bogus"}, 2},
         {{store(), "--schema", "5", "--table", "ZICNOTEDATA"}, 2},
@@ -135,7 +138,8 @@ TEST_F(CarveCommand, ErrorsAreOneLineWithTheirExitCode) {
         {{folder.Sub("missing.db"), "--table", "ZICNOTEDATA"}, 3},
         {{folder.Sub("missing.db"), "--schema", "5"}, 3},
         {{folder.Sub("empty.db"), "--schema", "5"}, 3},
-        {{folder.path(), "--schema", "5"}, 3},
+        {{folder.path(), "--schema", "5"}, 4},
+        {{folder.path(), "--all"}, 4},
     };
     for (const auto& [args, code] : cases) {
         const CommandOutput run = Carve(args);

@@ -91,6 +91,9 @@ TEST_F(ConfigCommands, AnotherFolderIsReadThroughTheEnvironment) {
 }
 
 TEST_F(ConfigCommands, TextPrintsTheTextOfEitherLanguage) {
+    EnvOverride locale;  // a Chinese terminal
+    locale.Set("LC_ALL", nullptr);
+    locale.Set("LANG", "zh_CN.UTF-8");
     CommandOutput result = RunTarvenix({"text", "SureWantQuit"});
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.out, "确定要退出吗？\n");

@@ -11,6 +11,7 @@
 
 #include "backup_builder.h"
 #include "command_output.h"
+#include "env_override.h"
 #include "platform/path_util.h"
 #include "run_sandbox.h"
 
@@ -76,6 +77,9 @@ TEST_F(DamagedManifestCommand, AManifestThatCannotBeReadEndsTheRunWithOneLine) {
         {"mbdb-folder", "Manifest.mbdb", nullptr, ""},
     };
     TempFolder out;
+    EnvOverride locale;  // an English terminal
+    locale.Set("LC_ALL", nullptr);
+    locale.Set("LANG", "C.UTF-8");
     for (const BrokenCase& c : cases) {
         const std::string backup = sandbox_.temp().Sub(c.name);
         std::filesystem::create_directories(backup);
@@ -89,7 +93,9 @@ TEST_F(DamagedManifestCommand, AManifestThatCannotBeReadEndsTheRunWithOneLine) {
             EXPECT_EQ(run.code, 1);
             EXPECT_EQ(run.out, "");
             EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
-            EXPECT_EQ(run.err.find("tarvenix " + command + ": 这个备份的文件清单已损坏或无法读取。"), 0u);
+            EXPECT_EQ(run.err.find("tarvenix " + command + ": " + backup +
+                                   ": The file list of this backup is damaged or cannot be read."),
+                      0u);
             EXPECT_NE(run.err.find(c.says), std::string::npos);
         }
     }

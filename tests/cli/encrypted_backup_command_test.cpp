@@ -87,9 +87,9 @@ TEST_F(EncryptedBackup, ManifestPlistDecidesInBothForms) {
             EXPECT_EQ(analyse.code, 1);
             EXPECT_EQ(analyse.out, "");
             // The language is the process's: another test may have switched it.
-            EXPECT_TRUE(analyse.err == "tarvenix analyse: 该备份已加密，暂不支持加密备份。\n" ||
-                        analyse.err ==
-                            "tarvenix analyse: This backup is encrypted; encrypted backups are not supported yet.\n")
+            const std::string prefix = "tarvenix analyse: " + backup.folder() + ": ";
+            EXPECT_TRUE(analyse.err == prefix + "该备份已加密，暂不支持加密备份。\n" ||
+                        analyse.err == prefix + "This backup is encrypted; encrypted backups are not supported yet.\n")
                 << analyse.err;
         } else {
             EXPECT_EQ(analyse.code, 0) << analyse.err;

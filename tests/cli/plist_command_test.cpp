@@ -105,21 +105,23 @@ TEST_F(PlistCommand, FailsWithOneLineAndExitCode) {
         std::string err;  // whole text, or a prefix when it ends with "..."
     };
     const Case cases[] = {
-        {{}, 2, "usage: tarvenix plist FILE [--json]\n"},
-        {{"--json"}, 2, "usage: tarvenix plist FILE [--json]\n"},
+        {{}, 2, "tarvenix plist: no file given; usage: tarvenix plist FILE [--json]\n"},
+        {{"--json"}, 2, "tarvenix plist: no file given; usage: tarvenix plist FILE [--json]\n"},
         {{folder.Sub("ok.plist"), folder.Sub("ok.plist")},
          2,
-         "usage: tarvenix plist FILE [--json]\n"},
+         "tarvenix plist: more than one file given; usage: tarvenix plist FILE [--json]\n"},
         {{folder.Sub("ok.plist"), "--pretty"}, 2, "tarvenix plist: unknown option '--pretty'..."},
         {{folder.Sub("missing")},
          1,
          "tarvenix plist: cannot read " + folder.Sub("missing") + ": ..."},
         {{folder.path()}, 1, "tarvenix plist: cannot read " + folder.path() + ": is a folder\n"},
-        {{folder.Sub("empty")}, 1, "Plist: Empty plist data\n"},
-        {{folder.Sub("null.bplist")}, 1, "Plist: null byte encountered, unsure how to parse\n"},
+        {{folder.Sub("empty")}, 1, "tarvenix plist: " + folder.Sub("empty") + ": Plist: Empty plist data\n"},
+        {{folder.Sub("null.bplist")},
+         1,
+         "tarvenix plist: " + folder.Sub("null.bplist") + ": Plist: null byte encountered, unsure how to parse\n"},
         {{folder.Sub("bad.xml")},
          1,
-         "Plist: XML dictionary value expected for key line breakbut not found\n"},
+         "tarvenix plist: " + folder.Sub("bad.xml") + ": Plist: XML dictionary value expected for key line breakbut not found\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

@@ -145,7 +145,7 @@ TEST_F(DesktopExport, FolderWindowThenProgressThenTheFileManagerOnTheExportFolde
     });
     DesktopExportUi exportUi(&owner);
 
-    const std::string folder = StartExport(CallHistory(), entries, exportUi);
+    const std::string folder = StartExport(CallHistory(), entries, exportUi).folder;
 
     EXPECT_EQ(presetShown, QString::fromStdString(place.Sub("earlier")).toStdWString());
     EXPECT_EQ(titleShown, L"Choose folder");
@@ -165,7 +165,7 @@ TEST_F(DesktopExport, CancellingTheFolderWindowExportsNothing) {
     WhenWindowShows("DirSelectWnd", [](QWidget* window) { Click(window, "btn_Cancel"); });
     DesktopExportUi exportUi(&owner);
 
-    EXPECT_EQ(StartExport(CallHistory(), entries, exportUi), "");
+    EXPECT_EQ(StartExport(CallHistory(), entries, exportUi).folder, "");
 
     EXPECT_EQ(FilesBelow(place.path()), std::vector<std::string>{"file-manager"});
     EXPECT_EQ(ReadStorageSetting("SavePath"), "");
@@ -183,7 +183,7 @@ TEST_F(DesktopExport, NothingTickedIsANoticeWithOneButton) {
     });
     DesktopExportUi exportUi(&owner);
 
-    EXPECT_EQ(StartExport(CallHistory(), {&none}, exportUi), "");
+    EXPECT_EQ(StartExport(CallHistory(), {&none}, exportUi).folder, "");
 
     EXPECT_TRUE(answered);
     EXPECT_EQ(message, L"Please select at least one record to export.");

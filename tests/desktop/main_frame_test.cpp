@@ -34,6 +34,8 @@
 #include "runtime/single_instance.h"
 #include "config/text_fields.h"
 #include "shell/ui/ui_list.h"
+#include "shell/ui/ui_skin.h"
+#include "folder_fingerprint.h"
 #include "config/user_settings_file.h"
 
 namespace fs = std::filesystem;
@@ -116,10 +118,22 @@ TEST_F(MainFrameTest, MessagesReachTheResultPageAndExport) {
         chooser->findChild<QLineEdit*>("SavePath")->setText(QString::fromStdString(out));
         Click(chooser, "btn_OK");
     });
+    // The export ends on a notice saying what went where; its first button opens the folder.
+    std::wstring notice;
+    WhenWindowShows("UINewdownWnd", [&](QWidget* window) {
+        notice = window->findChild<QLabel*>("msessage")->text().toStdWString();
+        Click(window, "yes");
+    });
     ASSERT_TRUE(Click(frame_->DataView(), "btn_recopvery_to_pc"));
-    ASSERT_TRUE(WaitUntil([&] { return !session_.OpenedByFileManager().empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return session_.OpenedByFileManager().size() == 2; }));
 
     const fs::path exported = session_.OpenedByFileManager().front();
+    EXPECT_EQ(session_.OpenedByFileManager().back(), exported.string());
+    // Two conversations' messages, in the CSV file and the page.
+    EXPECT_EQ(notice.rfind(L"已导出 ", 0), 0u) << QString::fromStdWString(notice).toStdString();
+    EXPECT_NE(notice.find(L"共 2 个文件，保存在 " + QString::fromStdString(exported.string()).toStdWString()),
+              std::wstring::npos)
+        << QString::fromStdWString(notice).toStdString();
     EXPECT_EQ(exported.string().rfind(out, 0), 0u) << exported;
     int csv = 0, html = 0, markers = 0;
     for (const auto& entry : fs::recursive_directory_iterator(exported)) {
@@ -135,10 +149,14 @@ TEST_F(MainFrameTest, MessagesReachTheResultPageAndExport) {
 }
 
 TEST_F(MainFrameTest, CategoryWithoutRecordsShowsTheEmptyPage) {
-    // The demo has no QQ store: the chat category finds nothing.
+    // The chat stores are not read yet: the page says so, not "nothing found".
     AnalyseDemo(0);
     EXPECT_EQ(frame_->PageIndex(), kPageEmpty);
     EXPECT_TRUE(Visible("EmptyData"));
+    EXPECT_EQ(frame_->Ctl().Text("emptymsg"), LanguageText(L"EmptyDataNotSupported"));
+    frame_->SwitchLanguage(1);
+    EXPECT_EQ(frame_->Ctl().Text("emptymsg"), LanguageText(L"EmptyDataNotSupported"));
+    frame_->SwitchLanguage(0);
     EXPECT_FALSE(Visible("selectbar"));
     EXPECT_TRUE(Click(frame_.get(), "btn_return"));
     EXPECT_TRUE(Visible("extapps"));
@@ -189,9 +207,12 @@ TEST_F(MainFrameTest, LanguageSwitchReappliesTextsAndIsRemembered) {
     EXPECT_EQ(frame_->DataView()->Ctl().Text("selectall"), LanguageText(L"SelectAll"));
     // The configured support address is a web page: it serves either language.
     EXPECT_TRUE(frame_->Ctl().IsVisible("btn_qq"));
-    const std::string base = session_.AppFolder() + "/Base.dat";
-    EXPECT_EQ(platform::ReadIniString(base, "Setting", "Language"), "EN");
-    EXPECT_EQ(platform::ReadIniString(base, "Setting", "FontXml"), "EN.xml");
+    // Remembered for this user only; the next start loads it.
+    EXPECT_EQ(ReadUserLanguage(), "EN");
+    EXPECT_EQ(UserSettingsPath(), session_.Sub("config/tarvenix/TarvenixIphone.ini"));
+    AppConfig next;
+    ASSERT_EQ(next.Load(session_.AppFolder()), "");
+    EXPECT_EQ(next.LanguageCode(), "EN");
 
     // While an analysis is shown the language stays; the user is told why.
     frame_->Ctl().SetVisible("recoverying", true);
@@ -204,6 +225,22 @@ TEST_F(MainFrameTest, LanguageSwitchReappliesTextsAndIsRemembered) {
     frame_->SwitchLanguage(0);
     EXPECT_TRUE(told);
     EXPECT_EQ(frame_->LanguageIndex(), 1);
+}
+
+// An installed copy lies in a folder its users cannot write: the language
+// switch and an analysis leave it (and the skin) as they were.
+TEST_F(MainFrameTest, TheProgramsFolderIsNeverWritten) {
+    const std::string app = session_.AppFolder();
+    const FolderFingerprint appBefore = FingerprintFolder(app);
+    const FolderFingerprint skinBefore = FingerprintFolder(ui::SkinFolder());
+    fs::permissions(app, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    frame_->SwitchLanguage(1);
+    AnalyseDemo(4);
+    frame_->SwitchLanguage(0);
+    fs::permissions(app, fs::perms::owner_all, fs::perm_options::replace);
+    EXPECT_EQ(FingerprintFolder(app), appBefore);
+    EXPECT_EQ(FingerprintFolder(ui::SkinFolder()), skinBefore);
+    EXPECT_EQ(ReadUserLanguage(), "CN");
 }
 
 TEST_F(MainFrameTest, SecondStartIsToldAndBringsTheFirstWindowForward) {

@@ -123,7 +123,7 @@ TEST_F(BrowserPage, TableRowsShowDeletedOnesColouredAndRunNoRecordText) {
     BaseItem entry;
     ExportProgress progress(nullptr);
     RecordingExportUi ui;
-    const std::string folder = RunExport(source, {&entry}, root, progress, ui, "2024-05-06");
+    const std::string folder = RunExport(source, {&entry}, root, progress, ui, "2024-05-06").folder;
     const std::string page =
         platform::JoinPath(folder, Text(L"WebFormat") + "/" + Text(L"ShortMessage") + ".html");
     ASSERT_TRUE(platform::FileExists(page));
@@ -208,7 +208,7 @@ TEST_F(BrowserPage, NavigationStripesAndSelectsAndChatPagesShowScriptAsText) {
     BaseItem entry;
     ExportProgress progress(nullptr);
     RecordingExportUi ui;
-    const std::string folder = RunExport(source, {&entry}, root, progress, ui, "2024-05-06");
+    const std::string folder = RunExport(source, {&entry}, root, progress, ui, "2024-05-06").folder;
     const std::string web = platform::JoinPath(folder, Text(L"WebFormat"));
     ASSERT_TRUE(platform::FileExists(web + "/assets/navigation.html")) << "7z missing? run scripts/install-deps.sh";
 

@@ -117,7 +117,7 @@ protected:
         BaseItem entry;
         ExportProgress progress([this](int percent) { seen.push_back(percent); });
         RecordingExportUi ui;
-        return RunExport(source, {&entry}, root, progress, ui, kDay);
+        return RunExport(source, {&entry}, root, progress, ui, kDay).folder;
     }
 
     std::string CsvFolder(const std::string& folder) const {

@@ -91,7 +91,7 @@ TEST_F(HostileDeviceNames, NeverPlaceAFileOutsideTheExportFolder) {
         BaseItem entry;
         ExportProgress progress(nullptr);
         RecordingExportUi ui;
-        const std::string folder = RunExport(source, {&entry}, root, progress, ui, "2024-01-02");
+        const std::string folder = RunExport(source, {&entry}, root, progress, ui, "2024-01-02").folder;
 
         // R / one device level / day / category
         ASSERT_FALSE(folder.empty()) << name;
@@ -117,7 +117,7 @@ TEST_F(HostileDeviceNames, WithoutADeviceNameTheBackupFolderNamesTheLevel) {
     BaseItem entry;
     ExportProgress progress(nullptr);
     RecordingExportUi ui;
-    const std::string folder = RunExport(source, {&entry}, root, progress, ui, "2024-01-02");
+    const std::string folder = RunExport(source, {&entry}, root, progress, ui, "2024-01-02").folder;
 
     EXPECT_EQ(folder, root + "/" + SafeFileName(LanguageText(L"DesigDir"), "") + "00008030-001A/2024-01-02/" +
                           Text(L"Memo"));

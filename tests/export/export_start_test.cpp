@@ -58,7 +58,7 @@ TEST_F(ExportStart, NothingSelectedShowsTheMessageAndCreatesNoFolder) {
     TickedEntry none1{false}, none2{false};
     ui.folderAnswer = root;
 
-    EXPECT_EQ(StartExport(CallHistory(), {&none1, &none2}, ui), "");
+    EXPECT_EQ(StartExport(CallHistory(), {&none1, &none2}, ui).folder, "");
 
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, LanguageText(L"ExportAtLeastOne"));
@@ -74,7 +74,7 @@ TEST_F(ExportStart, NothingSelectedShowsTheMessageAndCreatesNoFolder) {
 TEST_F(ExportStart, CancellingTheChooserWritesNothing) {
     ui.folderAnswer = "";
 
-    EXPECT_EQ(StartExport(CallHistory(), entries, ui), "");
+    EXPECT_EQ(StartExport(CallHistory(), entries, ui).folder, "");
 
     EXPECT_EQ(ui.chooserCalls.size(), 1u);
     EXPECT_TRUE(ui.progressTitles.empty());
@@ -98,7 +98,7 @@ TEST_F(ExportStart, TheChooserStartsInDocumentsThenWhereTheLastExportWent) {
 TEST_F(ExportStart, TheRunWorksUnderTheProgressWindowAndOpensTheExportFolder) {
     ui.folderAnswer = root;
 
-    const std::string folder = StartExport(CallHistory(), entries, ui);
+    const std::string folder = StartExport(CallHistory(), entries, ui).folder;
 
     // R / device / today / category name
     ASSERT_FALSE(folder.empty());

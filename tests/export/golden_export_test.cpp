@@ -158,7 +158,7 @@ TEST_F(GoldenExport, DISABLED_ExportInChildProcess) {
             CategoryExportSource(each.category, analysis.Result(), backup, std::string(), BuiltAppFolder());
         ExportProgress progress(nullptr);
         RecordingExportUi ui;
-        ASSERT_FALSE(RunExport(source, SelectedEntries(entries), CategoryRoot(exportRoot, each), progress, ui, kDay).empty());
+        ASSERT_FALSE(RunExport(source, SelectedEntries(entries), CategoryRoot(exportRoot, each), progress, ui, kDay).folder.empty());
     }
 }
 

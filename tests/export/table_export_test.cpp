@@ -2,6 +2,8 @@
 // one export run writes, compared line by line with what a reader expects.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -75,8 +77,13 @@ protected:
         std::vector<BaseItem*> entries(static_cast<size_t>(selected), nullptr);
         ExportProgress progress(nullptr);
         RecordingExportUi ui;
-        return RunExport(source, entries, root, progress, ui, kDay);
+        report = RunExport(source, entries, root, progress, ui, kDay);
+        opened = ui.opened;
+        return report.folder;
     }
+
+    ExportReport report;               // of the last Export
+    std::vector<std::string> opened;   // what it opened in the file manager
 
     std::string CsvFile(const std::string& folder) const {
         return platform::JoinPath(folder, Text(L"FormFormat") + "/" + Text(L"Contacts") + ".csv");
@@ -112,6 +119,32 @@ protected:
         return body;
     }
 };
+
+// The report counts records once however many files hold them; a file that
+// cannot be put in place (a folder stands at its name) fails the export,
+// which then names it and opens nothing.
+TEST_F(TableExport, TheReportCountsWhatWasWrittenOrNamesTheFirstFileThatFailed) {
+    const std::vector<Line> lines = {
+        {kExportRowBoth, {"Ann", "1"}, false},
+        {kExportRowBoth, {"Bob", "2"}, true},
+        {kExportRowCsvOnly, {"Cy", "3"}, false},
+    };
+    const std::string folder = Export(lines, 3);
+    EXPECT_TRUE(report.Succeeded()) << report.failedFile << ": " << report.failure;
+    EXPECT_EQ(report.records, 3u);
+    EXPECT_EQ(report.files, 2u);
+    EXPECT_EQ(opened, std::vector<std::string>{folder});
+
+    std::filesystem::remove(CsvFile(folder));
+    std::filesystem::create_directories(CsvFile(folder) + "/held");
+    Export(lines, 3);
+    EXPECT_FALSE(report.Succeeded());
+    EXPECT_EQ(report.failedFile, CsvFile(folder));
+    EXPECT_EQ(report.failure.rfind("replace: ", 0), 0u) << report.failure;
+    EXPECT_EQ(report.files, 1u);    // the page
+    EXPECT_EQ(report.records, 2u);  // the rows the page holds
+    EXPECT_TRUE(opened.empty());
+}
 
 TEST_F(TableExport, QuotedFieldsStayOneFieldInCsvAndOneCellInThePage) {
     const std::string folder = Export(
@@ -229,7 +262,7 @@ TEST_F(TableExport, FieldsAreWrittenByTheirKind) {
         TickedEntry entry(true);
         ExportProgress progress(nullptr);
         RecordingExportUi ui;
-        const std::string folder = RunExport(source, {&entry}, root, progress, ui, kDay);
+        const std::string folder = RunExport(source, {&entry}, root, progress, ui, kDay).folder;
 
         const std::string alwaysQuoted =
             c.csvWhenNeeded.size() > 1 && c.csvWhenNeeded.front() == '"' ? c.csvWhenNeeded : "\"" + c.csvWhenNeeded + "\"";

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -29,28 +28,12 @@
 #include "runtime/usage_event.h"
 #include "runtime/usage_start_line.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
 bool EnvironmentSet(const char* name) {
     const char* value = std::getenv(name);
     return value && value[0] != '\0';
-}
-
-// The font file chosen for the language is copied over "Font.xml" when it
-// differs, so that the skin's default font follows the last language.
-void RefreshFontFile(const std::string& skinFolder, const std::wstring& fontXml) {
-    if (fontXml.empty()) return;
-    const fs::path chosen = fs::u8path(skinFolder + "/" + platform::WideToUtf8(fontXml));
-    const fs::path current = fs::u8path(skinFolder + "/Font.xml");
-    std::error_code error;
-    if (!fs::is_regular_file(chosen, error) || chosen.filename() == current.filename()) return;
-    const bool same = fs::exists(current, error) && fs::file_size(chosen, error) == fs::file_size(current, error) &&
-                      fs::last_write_time(chosen, error) == fs::last_write_time(current, error);
-    if (same) return;
-    if (fs::copy_file(chosen, current, fs::copy_options::overwrite_existing, error))
-        fs::last_write_time(current, fs::last_write_time(chosen, error), error);
 }
 
 void ShowConfigFailure(const std::string& error) {
@@ -87,7 +70,6 @@ int RunDesktopApplication(int argc, char** argv, const DesktopOptions& options) 
         ShowConfigFailure(error);
         return 3;
     }
-    RefreshFontFile(ui::SkinFolder(), ProcessConfig().Setting(L"FontXml"));
     ui::ApplySkin(ProcessConfig().LanguageCode());
 
     SingleInstance instance;

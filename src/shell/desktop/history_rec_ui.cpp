@@ -21,6 +21,7 @@
 #include "platform/known_folders.h"
 #include "platform/text_codec.h"
 #include "shell/desktop/desktop_export_ui.h"
+#include "shell/desktop/export_report_notice.h"
 #include "shell/desktop/desktop_open.h"
 #include "shell/desktop/friend_wnd.h"
 #include "shell/desktop/list_container_ui.h"
@@ -503,7 +504,7 @@ void CHistoryRecUI::ExportSelection() {
     const ExportSource source = AnalysisExportSource(run_, deviceName_, appFolder);
     std::vector<BaseItem*> entries(records_.begin(), records_.end());
     DesktopExportUi exportUi(window());
-    StartExport(source, entries, exportUi);
+    ShowExportNotice(window(), StartExport(source, entries, exportUi));
 }
 
 void CHistoryRecUI::PostToMainWindow(int message, intptr_t wParam, intptr_t lParam) {

@@ -112,7 +112,10 @@ void CMainFrame::HandleMessage(int message, intptr_t wParam, intptr_t lParam) {
                 break;
             }
             if (wParam == kPageSelectUser || wParam == kPageResults || wParam == kPageEmpty) stage_ = 0;
-            ShowWorkPage(static_cast<int>(wParam));
+            if (wParam == kPageEmpty)
+                ShowNothingFound(dataView_ ? dataView_->Run().Empty() : EmptyResult{});
+            else
+                ShowWorkPage(static_cast<int>(wParam));
             break;
         case kMsgTitleMenu:
             titleMenu_.Popup(QCursor::pos());
@@ -133,6 +136,12 @@ void CMainFrame::HandleMessage(int message, intptr_t wParam, intptr_t lParam) {
         default:
             break;
     }
+}
+
+void CMainFrame::ShowNothingFound(const EmptyResult& why) {
+    emptyResult_ = why;
+    ApplyEmptyPageText();
+    ShowWorkPage(kPageEmpty);
 }
 
 void CMainFrame::ShowWorkPage(int page) {

@@ -10,6 +10,7 @@
 
 #include "shell/desktop/main_window_messages.h"
 #include "backup/backup_info.h"
+#include "model/empty_result.h"
 #include "shell/ui/ui_menu.h"
 #include "shell/ui/ui_window.h"
 
@@ -68,6 +69,8 @@ public:
     ui::Menu& TitleMenu() { return titleMenu_; }
 
     void OnNotify(const ui::Notify& notify) override;
+    // The empty result page, saying why it is empty.
+    void ShowNothingFound(const EmptyResult& why);
     // Index 0 "CN", 1 "EN".
     void SwitchLanguage(int index);
     void ApplyTexts();
@@ -129,6 +132,7 @@ private:
     void ApplyLinkStates();
     void ApplyMenuStates();
     void ApplyCategoryLabel();
+    void ApplyEmptyPageText();
 
     // Steps that later work fills in: each is the one place it plugs into.
     void StartDeviceConnection(bool quiet);
@@ -153,6 +157,7 @@ private:
     int stage_ = 0;
     int backupReady_ = 0;
     int languageIndex_ = 0;
+    EmptyResult emptyResult_;  // why the empty page shows no record
     bool downloadToBar_ = false;
     bool catalogueScanned_ = false;
     bool abandonedAnalysis_ = false;  // the user stopped it: its page message is dropped

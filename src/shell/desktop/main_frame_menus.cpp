@@ -4,11 +4,11 @@
 
 #include <QApplication>
 
-#include "platform/ini_file.h"
 #include "platform/known_folders.h"
 #include "platform/path_util.h"
 #include "platform/text_codec.h"
 #include "config/app_config.h"
+#include "config/user_settings_file.h"
 #include "config/backup_root.h"
 #include "shell/desktop/about_wnd.h"
 #include "shell/desktop/dir_select_wnd.h"
@@ -83,10 +83,9 @@ void CMainFrame::SwitchLanguage(int index) {
     const std::string code = kLanguageCodes[index];
     if (!ProcessConfig().SwitchLanguage(code)) return;
     languageIndex_ = index;
-    // Remembered for the next start; a read-only program folder only loses that.
-    const std::string baseFile = options_.appFolder + "/Base.dat";
-    platform::WriteIniString(baseFile, "Setting", "Language", code);
-    platform::WriteIniString(baseFile, "Setting", "FontXml", code + ".xml");
+    // Remembered for the next start in the user's settings, never beside
+    // the program, whose folder may be read-only and is every user's.
+    WriteUserLanguage(code);
     ui::ApplySkin(code);
     ApplyTexts();
     if (dataView_) dataView_->ApplyTexts();

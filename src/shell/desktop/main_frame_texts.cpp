@@ -9,6 +9,7 @@
 #include "config/language_text.h"
 #include "config/program_version.h"
 #include "config/text_fields.h"
+#include "view/empty_result_text.h"
 #include "view/window_title_text.h"
 
 namespace {
@@ -63,7 +64,6 @@ const ControlText kControlTexts[] = {
     {"opt_recovery_for_pc_data", L"OptRecoveryForPcData"},
     {"btn_pc_down", L"PcDataDownload"},
     {"btn_contacts", L"BtnContacts"},
-    {"emptymsg", L"EmptyDataMsg"},
 };
 
 // "<font=N>" at the start of a text: the label font the layout should use.
@@ -119,9 +119,12 @@ void CMainFrame::ApplyTexts() {
     ctl.SetText("btn_version",
                 FillTextFields(L"%s: %s    ", {LanguageText(L"Version"), platform::Utf8ToWide(ProgramFileVersion())}));
     ApplyCategoryLabel();
+    ApplyEmptyPageText();
     ApplyMenuTexts();
     ShowWhereAmI();
 }
+
+void CMainFrame::ApplyEmptyPageText() { Ctl().SetText("emptymsg", EmptyResultText(emptyResult_)); }
 
 void CMainFrame::ApplyCategoryLabel() {
     Ctl().SetText("Lab_type", LanguageText(platform::Utf8ToWide(CategoryMainKey(categoryId_))));

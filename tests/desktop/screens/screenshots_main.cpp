@@ -24,6 +24,8 @@
 #include "shell/desktop/desktop_app.h"
 #include "shell/desktop/history_rec_ui.h"
 #include "shell/desktop/main_frame.h"
+#include "shell/desktop/export_report_notice.h"
+#include "model/empty_result.h"
 #include "shell/ui/ui_skin.h"
 
 namespace fs = std::filesystem;
@@ -114,6 +116,43 @@ int main(int argc, char** argv) {
         frame.DataView()->WaitForAnalysis();
     }
     frame.DataView()->SetMessageTarget(frame.FrameMessageTarget());
+
+    // The four reasons a result page is empty.
+    const std::string stored = DesktopSession::DemoBackup() + "/31/31bb7ba8914766d4ba40d6dfb6113c8b614be442";
+    const EmptyResult reasons[] = {
+        {EmptyKind::kNoData, "", "", ""},
+        {EmptyKind::kFileMissing, stored, "HomeDomain/Library/AddressBook/AddressBook.sqlitedb", ""},
+        {EmptyKind::kStoreUnreadable, stored, "HomeDomain/Library/AddressBook/AddressBook.sqlitedb",
+         "not a database (encrypted, or another kind of file)"},
+        {EmptyKind::kNotSupported, "", "", ""},
+    };
+    for (const EmptyResult& why : reasons) {
+        frame.ShowNothingFound(why);
+        ok = frame.PageIndex() == kPageEmpty && Save(&frame, out, prefix + "07-empty-" + EmptyResultCode(why.kind)) &&
+             ok;
+    }
+
+    // The notices an export ends on: done, and failed midway.
+    ExportReport done;
+    done.ran = true;
+    done.folder = session.Sub("export/Demo iPhone/2024-05-06/Messages");
+    done.records = 300;
+    done.files = 2;
+    ExportReport failed = done;
+    failed.records = 120;
+    failed.files = 1;  // the page went in; its CSV file did not
+    failed.Fail(done.folder + "/Messages.csv", "write: No space left on device");
+    fs::create_directories(done.folder);
+    for (const auto& [report, name] : {std::pair<const ExportReport*, const char*>{&done, "07a-export-done"},
+                                       {&failed, "07b-export-failed"}}) {
+        bool shown = false;
+        WhenWindowShows("UINewdownWnd", [&, name = name](QWidget* notice) {
+            shown = Save(notice, out, prefix + name);
+            Click(notice, "no");
+        });
+        ShowExportNotice(&frame, *report);
+        ok = shown && ok;
+    }
 
     // The dialogs: About, the backup root chooser, the missing backup folder
     // and the second start's notice.
