@@ -7,7 +7,7 @@ packages=(
   libsqlite3-dev sqlite3 zlib1g-dev libminizip-dev libpugixml-dev libjsoncpp-dev
   libgtest-dev libbenchmark-dev
   7zip p7zip-full chromium
-  qt6-base-dev qt6-tools-dev libqt6opengl6-dev libgl-dev libqt6uitools6 qt6-qpa-plugins xvfb xauth fonts-noto-cjk
+  qt6-base-dev qt6-tools-dev libqt6opengl6-dev libgl-dev libqt6uitools6 qt6-qpa-plugins xvfb xauth fonts-noto-cjk fonts-noto-color-emoji
 )
 
 missing=()

@@ -27,6 +27,7 @@ TEXT_MUTED = "#6B7280"
 BORDER = "#D1D5DB"
 WHITE = "#FFFFFF"
 AMBER = "#F59E0B"
+DELETED = "#D92D20"  # deleted records and nothing else
 
 
 # --------------------------------------------------------------------------
@@ -615,6 +616,17 @@ def partial_mark():
     return 12, 12, draw
 
 
+def trash_can(colour):
+    def draw(c):
+        c.paint(Capsule(2.5, 3.6, 11.5, 3.6, 1.3), colour)
+        c.paint(Capsule(5.6, 2.0, 8.4, 2.0, 1.2), colour)
+        can = Polygon([(3.4, 5.0), (10.6, 5.0), (9.9, 12.6), (4.1, 12.6)])
+        c.paint(can, colour)
+        for x in (5.6, 7.0, 8.4):
+            c.paint(Capsule(x, 6.6, x, 11.0, 0.8), WHITE)
+    return 14, 14, draw
+
+
 def chevron_down(colour):
     def draw(c):
         c.paint(Stroke([(2.5, 4.0), (6.0, 7.5), (9.5, 4.0)], 1.5), colour)
@@ -870,6 +882,7 @@ def pictures():
         out[name + "_dark"] = maker(TEXT_MUTED)
     out["check"] = check_mark()
     out["partial"] = partial_mark()
+    out["deleted"] = trash_can(DELETED)
     out["arrow_down"] = chevron_down(TEXT_MUTED)
     for kind in ("first", "prev", "next", "last"):
         out["page_" + kind] = pager(kind, TEXT_MUTED)

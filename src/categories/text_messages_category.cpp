@@ -7,6 +7,7 @@
 #include "categories/category_result.h"
 #include "categories/record_names.h"
 #include "categories/store_lookup.h"
+#include "export/conversation_order.h"
 #include "extract/system/message_db.h"
 #include "model/analysis_notice.h"
 
@@ -32,13 +33,14 @@ void MessageRow(const ExportField& name, const DBITEM_Message& message, ExportRo
     row.Add(ExportField::Text(message.Text));
 }
 
-// One row per message of each selected conversation.
+// One row per message of each selected conversation, in the order the data
+// view shows them by default: time order, the deleted ones in their place.
 void ExportRows(ExportWriter& writer, const std::vector<BaseItem*>& selected) {
     ExportSelected<DBITEM_MsgFriend>(
         writer, kMessageTable, selected,
         [&](const DBITEM_MsgFriend& conversation, ExportRowTexts& texts, ExportRow& row) {
             const ExportField name = RecordNameField(conversation, texts, 0);
-            for (const BaseItem* entry : conversation.items) {
+            for (const BaseItem* entry : ConversationItemsInOrder(conversation.items)) {
                 if (const auto* message = dynamic_cast<const DBITEM_Message*>(entry)) {
                     MessageRow(name, *message, row);
                     writer.Row(row);

@@ -10,18 +10,12 @@
 #include "extract/system/message_records.h"
 #include "model/category_id.h"
 #include "platform/text_codec.h"
+#include "export/conversation_order.h"
 #include "view/pinyin_initials.h"
+#include "view/text_search.h"
 
 namespace {
 
-bool Contains(const std::wstring& text, const std::wstring& needle) {
-    return text.find(needle) != std::wstring::npos;
-}
-// Item texts are UTF-8: the needle is searched in that form, which finds
-// the same places as a search of the characters.
-bool Contains(const std::string* text, const std::string& needle) {
-    return text && text->find(needle) != std::string::npos;
-}
 
 bool IsConversationCategory(int category) { return Category(category).conversations; }
 
@@ -44,7 +38,7 @@ bool PassesShowMode(bool deleted, int showMode) {
 }
 
 // An item's own text; its title names the partner, which is searched apart.
-bool ItemShowsText(const BaseItem& item, const std::string& utf8Needle) { return Contains(item.subtitle, utf8Needle); }
+bool ItemShowsText(const BaseItem& item, const TextNeedle& needle) { return needle.FoundIn(item.subtitle); }
 
 // Names sort by the pinyin initials of their ideographs and the lower case
 // of other letters, so that Chinese and Latin names mix in alphabetical
@@ -69,6 +63,7 @@ struct SortedRow {
 };
 
 void SortRows(std::vector<BaseItem*>& rows, int sortCode) {
+    // The default and deleted-first orders keep the extractor's list.
     if (sortCode <= kSortDefault || sortCode > kSortTimeAsc) return;
     std::vector<SortedRow> keyed;
     keyed.reserve(rows.size());
@@ -124,38 +119,49 @@ int IndexLetterOf(const std::wstring& name) {
 
 std::wstring RowName(const BaseItem& record) { return RecordName(record); }
 
-// `utf8Needle`: the needle as UTF-8, for the items' texts.
-bool RowShowsText(int category, const BaseItem& record, const std::wstring& needle, const std::string& utf8Needle) {
-    if (Contains(RowName(record), needle)) return true;
+namespace {
+
+bool RowShowsNeedle(int category, const BaseItem& record, const TextNeedle& needle) {
+    if (needle.FoundIn(RowName(record))) return true;
     if (const auto* person = dynamic_cast<const DBITEM_AdrBFriend*>(&record)) {
-        if (Contains(person->Email, needle) || Contains(person->Address, needle) || Contains(person->Url, needle) ||
-            Contains(person->Note, needle) || Contains(person->JobTitle, needle) ||
-            Contains(person->Organization, needle) || Contains(PersonFullName(*person), needle))
+        if (needle.FoundIn(person->Email) || needle.FoundIn(person->Address) || needle.FoundIn(person->Url) ||
+            needle.FoundIn(person->Note) || needle.FoundIn(person->JobTitle) || needle.FoundIn(person->Organization) ||
+            needle.FoundIn(PersonFullName(*person)))
             return true;
         return std::any_of(person->Phones.begin(), person->Phones.end(),
-                           [&](const std::wstring& phone) { return Contains(phone, needle); });
+                           [&](const std::wstring& phone) { return needle.FoundIn(phone); });
     }
-    if (const auto* call = dynamic_cast<const DBITEM_CallHistory*>(&record))
-        return Contains(call->ZADDRESS, needle);
+    if (const auto* call = dynamic_cast<const DBITEM_CallHistory*>(&record)) return needle.FoundIn(call->ZADDRESS);
     if (const auto* partner = dynamic_cast<const FriendItem*>(&record)) {
         if (IsConversationCategory(category))
             return std::any_of(partner->items.begin(), partner->items.end(),
-                               [&](const BaseItem* item) { return ItemShowsText(*item, utf8Needle); });
+                               [&](const BaseItem* item) { return ItemShowsText(*item, needle); });
         return false;
     }
-    return Contains(record.subtitle, utf8Needle);
+    return needle.FoundIn(record.subtitle);
+}
+
+}  // namespace
+
+bool RowShowsText(int category, const BaseItem& record, const std::wstring& needle) {
+    return RowShowsNeedle(category, record, TextNeedle(needle));
+}
+
+bool ListsItemsByTime(int category) {
+    const RowLayout rows = Category(category).rows;
+    return rows == RowLayout::kTextMessages || rows == RowLayout::kChat;
 }
 
 ListedRows ListPartnerRows(int category, const ItemList& source, const ListFilter& filter) {
     ListedRows listed;
     const bool dropEmptyPartners = IsConversationCategory(category);
     const int letter = filter.sortCode >= kLetterSortBase ? filter.sortCode - kLetterSortBase : -1;
-    const std::string utf8Needle = platform::WideToUtf8(filter.searchText);
+    const TextNeedle needle(filter.searchText);
     for (BaseItem* record : source) {
         if (!record) continue;
         if (dropEmptyPartners && ItemCount(*record) == 0) continue;
         if (!PassesShowMode(RowIsDeleted(*record), filter.showMode)) continue;
-        if (!filter.searchText.empty() && !RowShowsText(category, *record, filter.searchText, utf8Needle)) continue;
+        if (!needle.Empty() && !RowShowsNeedle(category, *record, needle)) continue;
         if (!PassesCategoryFilter(category, *record, filter.filterCode)) continue;
         const int rowLetter = IndexLetterOf(RowName(*record));
         if (rowLetter >= 0) ++listed.letterCounts[static_cast<size_t>(rowLetter)];
@@ -169,14 +175,19 @@ ListedRows ListPartnerRows(int category, const ItemList& source, const ListFilte
 std::vector<BaseItem*> ListItemRows(int category, const FriendItem& partner, const ListFilter& filter,
                                     const ItemList* items) {
     const ItemList& listed = items ? *items : partner.items;
-    const bool search = !filter.searchText.empty() && IsConversationCategory(category) &&
-                        !Contains(RowName(partner), filter.searchText);
-    const std::string utf8Needle = search ? platform::WideToUtf8(filter.searchText) : std::string();
+    const TextNeedle needle(filter.searchText);
+    const bool search = !needle.Empty() && IsConversationCategory(category) && !needle.FoundIn(RowName(partner));
+    std::vector<BaseItem*> ordered;
+    if (ListsItemsByTime(category))
+        ordered = ConversationItemsInOrder(listed, filter.sortCode == kSortDeletedFirst ? ConversationOrder::kDeletedFirst
+                                                                                        : ConversationOrder::kTime);
+    else
+        ordered.assign(listed.begin(), listed.end());
     std::vector<BaseItem*> rows;
-    rows.reserve(listed.size());
-    for (BaseItem* item : listed) {
+    rows.reserve(ordered.size());
+    for (BaseItem* item : ordered) {
         if (!item || !PassesShowMode(item->deleted != 0, filter.showMode)) continue;
-        if (search && !ItemShowsText(*item, utf8Needle)) continue;
+        if (search && !ItemShowsText(*item, needle)) continue;
         rows.push_back(item);
     }
     return rows;

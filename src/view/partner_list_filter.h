@@ -11,9 +11,11 @@
 
 enum ShowMode : int { kShowAll = 0, kShowOnlyDeleted = 1, kShowOnlyExisting = 2 };
 
-// Sort codes: 0 the extractor's order (deleted first); 1/2 item count
-// descending/ascending; 3/4 name descending/ascending; 5/6 newest/oldest
-// first. Codes from kLetterSortBase pick one letter of the index instead.
+// Sort codes: 0 the extractor's order of partners (deleted first), a
+// conversation's items in time order; 1/2 item count descending/ascending;
+// 3/4 name descending/ascending; 5/6 newest/oldest first; 7 the extractor's
+// order of partners with a conversation's deleted items first. Codes from
+// kLetterSortBase pick one letter of the index instead.
 enum SortCode : int {
     kSortDefault = 0,
     kSortCountDesc = 1,
@@ -22,8 +24,9 @@ enum SortCode : int {
     kSortNameAsc = 4,
     kSortTimeDesc = 5,
     kSortTimeAsc = 6,
+    kSortDeletedFirst = 7,
 };
-constexpr int kLetterSortBase = 7;
+constexpr int kLetterSortBase = 8;
 constexpr int kLetterCount = 26;
 
 // Browser rows: filter code 1 keeps history entries, 2 bookmarks. Partner
@@ -45,7 +48,7 @@ struct ListFilter {
     int filterCode = kFilterAll;
     int showMode = kShowAll;
     int sortCode = kSortDefault;
-    std::wstring searchText;  // empty: no search; otherwise a case-sensitive substring
+    std::wstring searchText;  // empty: no search; otherwise a substring (see TextNeedle)
 };
 
 struct ListedRows {
@@ -59,8 +62,10 @@ struct ListedRows {
 ListedRows ListPartnerRows(int category, const ItemList& source, const ListFilter& filter);
 
 // The items of `partner` the item list shows under `filter`: its show mode
-// and, unless the partner's own name matches, its search text. `items` picks
-// one of the partner's lists; its items when null.
+// and, unless the partner's own name matches, its search text; a
+// conversation's items in reading order (ConversationItemsInOrder), deleted
+// ones first under kSortDeletedFirst. `items` picks one of the partner's
+// lists; its items when null.
 std::vector<BaseItem*> ListItemRows(int category, const FriendItem& partner, const ListFilter& filter,
                                     const ItemList* items = nullptr);
 
@@ -75,3 +80,6 @@ double RowTime(const BaseItem& record);
 std::wstring RowName(const BaseItem& record);
 // Whether the row shows `needle` in one of the texts of its row layout.
 bool RowShowsText(int category, const BaseItem& record, const std::wstring& needle);
+
+// Whether the conversation items of `category` are read in time order.
+bool ListsItemsByTime(int category);

@@ -14,6 +14,7 @@
 #include "platform/text_codec.h"
 #include "config/language_text.h"
 #include "view/contact_label_text.h"
+#include "view/file_size_caption.h"
 #include "view/partner_list_filter.h"
 
 namespace {
@@ -65,6 +66,29 @@ void AddFileRow(RowContent& row, const BaseItem& item, const char* nameControl, 
     row.texts.push_back({timeControl, RecordDateTimeText(item.time)});
     row.file = item.subtitle ? *item.subtitle : std::string();
     if (!row.file.empty()) row.links.push_back({name, row.file});
+}
+
+// The attachment line of a message: its files' names and their total size.
+// A carved message's files are unknown beyond that it had some.
+void AddAttachmentLine(RowContent& row, const DBITEM_Message& message) {
+    if (!message.Attachments && !(message.HasAttachments && message.Text.empty())) return;
+    row.attachment = true;
+    std::wstring names;
+    int64_t bytes = 0;
+    if (message.Attachments)
+        for (const MessageAttachment& file : *message.Attachments) {
+            names += (names.empty() ? L"" : L", ") + platform::Utf8ToWide(file.name);
+            bytes += file.bytes;
+        }
+    if (names.empty()) names = LanguageText(L"Annex");
+    // The caption's size without the name and its brackets: "1.50 KB".
+    std::wstring size;
+    if (bytes > 0) {
+        size = FileSizeCaption(std::wstring(), static_cast<uint64_t>(bytes));
+        if (size.size() >= 2 && size.front() == L'(' && size.back() == L')') size = size.substr(1, size.size() - 2);
+    }
+    row.texts.push_back({"attachName", names});
+    row.texts.push_back({"attachSize", size});
 }
 
 RowContent CallRow(const DBITEM_CallHistory& call) {
@@ -191,6 +215,17 @@ std::wstring CallLocationText(const std::string& location) {
 
 std::wstring LastItemText(const FriendItem& partner) { return WideOf(NewestItemText(partner)); }
 
+std::wstring OneLine(const std::wstring& text) {
+    std::wstring line;
+    line.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') continue;
+        line += (c == L'\r' || c == L'\n' || c == L'\t' || c == L'\x2028' || c == L'\x2029') ? L' ' : c;
+    }
+    return line;
+}
+
 RowContent PartnerRowContent(int category, const BaseItem& record) {
     RowContent row;
     row.deleted = record.deleted != 0;
@@ -206,7 +241,7 @@ RowContent PartnerRowContent(int category, const BaseItem& record) {
     if (layout == RowLayout::kTextMessages) {
         row.layout = "Item_Sms_L.xml";
         row.texts = {{"IText_id_sms", name},
-                     {"IText_lastmsg_sms", partner ? LastItemText(*partner) : WideOf(record.subtitle)},
+                     {"IText_lastmsg_sms", OneLine(partner ? LastItemText(*partner) : WideOf(record.subtitle))},
                      {"IText_time_sms", time},
                      {"IText_count", count}};
         // A conversation reads as deleted when nothing of it is left live.
@@ -224,13 +259,13 @@ RowContent PartnerRowContent(int category, const BaseItem& record) {
                      {"openurl", LanguageText(L"OpenUrl")}, {"copyurl", LanguageText(L"CopyUrl")}};
     } else if (layout == RowLayout::kEntries) {
         row.layout = "Item_Memo_L.xml";
-        row.texts = {{"IText_id", name}, {"IText_lastmsg_memo", WideOf(record.subtitle)}, {"IText_time_l_memo", time}};
+        row.texts = {{"IText_id", name}, {"IText_lastmsg_memo", OneLine(WideOf(record.subtitle))}, {"IText_time_l_memo", time}};
     } else {
         row.layout = "item_friend.xml";
         // File categories keep paths in their items: no last text to show.
         const bool files = layout == RowLayout::kPhotos || layout == RowLayout::kAttachments;
         row.texts = {{"IText_id", name},
-                     {"IText_lastmsg", files ? std::wstring() : partner ? LastItemText(*partner) : WideOf(record.subtitle)},
+                     {"IText_lastmsg", files ? std::wstring() : OneLine(partner ? LastItemText(*partner) : WideOf(record.subtitle))},
                      {"IText_time", time},
                      {"IText_count", count}};
     }
@@ -247,7 +282,9 @@ RowContent ItemRowContent(int category, const BaseItem& item) {
         row.layout = row.outgoing ? "Item_Sms_chatR.xml" : "Item_Sms.xml";
         row.texts = {{"IText_time_r_sms", RecordDateTimeText(message->time)},
                      {"labUserName_sms", SenderName(*message)},
-                     {"rhEdit_msg_sms", RichText(message->Text)}};
+                     {"rhEdit_msg_sms", RichText(message->Text)},
+                     {"deletedTag", LanguageText(L"DeletedTag")}};
+        AddAttachmentLine(row, *message);
     } else if (layout == RowLayout::kPhotos) {
         row.layout = "Item_Photo.xml";
         AddFileRow(row, item, "IText_id_photo", "IText_time_photo");
@@ -267,7 +304,8 @@ RowContent ItemRowContent(int category, const BaseItem& item) {
         row.texts = {{"IText_id", TextOf(item.title)},
                      {"IText_time", RecordDateTimeText(item.time)},
                      {"labUserName", SenderName(item)},
-                     {"rhEdit_msg", RichText(WideOf(item.subtitle))}};
+                     {"rhEdit_msg", RichText(WideOf(item.subtitle))},
+                     {"deletedTag", LanguageText(L"DeletedTag")}};
     }
     row.deleted = item.deleted != 0;
     return row;

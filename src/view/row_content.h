@@ -18,6 +18,7 @@ struct RowContent {
     std::vector<std::pair<std::string, std::wstring>> texts;
     bool deleted = false;
     bool outgoing = false;  // an item of the phone's owner: the right-hand bubble
+    bool attachment = false;  // a message's files: the bubble shows its attachment line
     std::string file;       // the picture or file the row stands for (UTF-8 path)
     std::wstring url;       // the address of a browser row
     // Link text -> file: the links the row's rich text shows.
@@ -41,3 +42,6 @@ std::wstring CallDurationText(double seconds);
 std::wstring CallLocationText(const std::string& location);
 // The newest item's text of a conversation (empty without items).
 std::wstring LastItemText(const FriendItem& partner);
+// `text` on one line: each line break (CR, LF, CRLF, U+2028/9) and tab
+// becomes one space, for a one-line preview.
+std::wstring OneLine(const std::wstring& text);

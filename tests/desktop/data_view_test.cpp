@@ -22,6 +22,7 @@
 #include "desktop/support/window_driver.h"
 #include "extract/product_language.h"
 #include "extract/system/address_book_person.h"
+#include "extract/system/call_history_record.h"
 #include "model/category_id.h"
 #include "platform/text_codec.h"
 #include "shell/desktop/history_rec_ui.h"
@@ -184,13 +185,17 @@ TEST_F(DataViewTest, TicksCountIntoTheCounterAndSelectAll) {
 TEST_F(DataViewTest, DeletedRowsAndBubbleSides) {
     ShowConversations();
     ASSERT_GE(SelectPartner(L"Anna"), 0);
-    // Deleted items first, then the live ones in reading order.
+    // Time order: the deleted dinner plan is the oldest.
     const ui::Controls deleted = view_->Items()->Row(0);
     EXPECT_TRUE(deleted.Root()->property("deleted").toBool());
     EXPECT_EQ(deleted.FindAs<QLabel>("labUserName_sms")->palette().color(QPalette::WindowText), QColor(0xD9, 0x2D, 0x20));
-    const ui::Controls sent = view_->Items()->Row(2);
+    // Not by colour alone: the bubble says it in words.
+    EXPECT_TRUE(deleted.Find("deletedTag")->isVisibleTo(view_->Items()));
+    EXPECT_EQ(deleted.Text("deletedTag"), LanguageText(L"DeletedTag"));
+    const ui::Controls sent = view_->Items()->Row(1);
     EXPECT_EQ(sent.Root()->objectName(), "Item_Sms_chatR");
     EXPECT_FALSE(sent.Root()->property("deleted").toBool());
+    EXPECT_FALSE(sent.Find("deletedTag")->isVisibleTo(view_->Items()));
     EXPECT_NE(sent.FindAs<QLabel>("rhEdit_msg_sms")->palette().color(QPalette::WindowText), QColor(0xD9, 0x2D, 0x20));
     EXPECT_EQ(view_->Partners()->Row(1).Text("IText_count"), L"[3(1)]");
 
@@ -200,9 +205,142 @@ TEST_F(DataViewTest, DeletedRowsAndBubbleSides) {
         const ui::Controls reused = view_->Items()->Row(i);
         EXPECT_EQ(reused.Text("rhEdit_msg_sms"), L"note " + std::to_wstring(i));
         EXPECT_FALSE(reused.Root()->property("deleted").toBool()) << i;
+        EXPECT_FALSE(reused.Find("deletedTag")->isVisibleTo(view_->Items())) << i;
         EXPECT_NE(reused.FindAs<QLabel>("labUserName_sms")->palette().color(QPalette::WindowText),
                   QColor(0xD9, 0x2D, 0x20)) << i;
     }
+}
+
+std::vector<std::wstring> ItemTexts(CXMsgList* list) {
+    std::vector<std::wstring> texts;
+    for (int i = 0; i < list->Count(); ++i) texts.push_back(list->Row(i).Text("rhEdit_msg_sms"));
+    return texts;
+}
+
+TEST_F(DataViewTest, AConversationReadsInTimeOrderAndDeletedFirstIsASortChoice) {
+    chats_.Add(L"Mia", {{L"first", 100}, {L"gone middle", 200, true}, {L"last", 300, false, true}});
+    view_->ShowRecords(kCategoryMessages, chats_.list);
+    EXPECT_EQ(ItemTexts(view_->Items()), (std::vector<std::wstring>{L"first", L"gone middle", L"last"}));
+    EXPECT_TRUE(view_->Items()->Row(1).Find("deletedTag")->isVisibleTo(view_->Items()));
+
+    auto* sort = view_->Ctl().FindAs<QComboBox>("btn_ShowSort");
+    const int deletedFirst = sort->findData(kSortDeletedFirst);
+    ASSERT_GE(deletedFirst, 0);
+    EXPECT_EQ(sort->itemText(deletedFirst).toStdWString(), LanguageText(L"DeletedFirst"));
+    sort->setCurrentIndex(deletedFirst);
+    emit sort->activated(deletedFirst);
+    EXPECT_EQ(ItemTexts(view_->Items()), (std::vector<std::wstring>{L"gone middle", L"first", L"last"}));
+}
+
+TEST_F(DataViewTest, EmptyResultsSayNothingMatches) {
+    ShowConversations();
+    const std::wstring nothing = LanguageText(L"NothingMatches");
+    struct Case {
+        int showMode;
+        QString search;
+        bool partnersEmpty;  // else only the chosen conversation's items are
+    } cases[] = {
+        {kShowAll, "no such words", true},
+        {kShowOnlyExisting, "dinner", true},    // found only among the deleted
+        {kShowOnlyDeleted, "hello", false},     // Anna has deleted items, but "hello" is live
+    };
+    for (const Case& c : cases) {
+        ChooseShowMode(c.showMode);
+        Search(c.search);
+        EXPECT_EQ(view_->Partners()->EmptyText(), c.partnersEmpty ? nothing : std::wstring()) << c.search.toStdString();
+        EXPECT_EQ(view_->Items()->Count(), 0) << c.search.toStdString();
+        EXPECT_EQ(view_->Items()->EmptyText(), nothing) << c.search.toStdString();
+    }
+    // A list with rows says nothing.
+    ChooseShowMode(kShowAll);
+    Search("");
+    EXPECT_EQ(view_->Partners()->EmptyText(), std::wstring());
+    EXPECT_EQ(view_->Items()->EmptyText(), std::wstring());
+
+    // Only deleted, where nothing was deleted.
+    Conversations live;
+    live.Add(L"Zoe", {{L"all here", 100}});
+    view_->ShowRecords(kCategoryMessages, live.list);
+    ChooseShowMode(kShowOnlyDeleted);
+    EXPECT_EQ(view_->Partners()->EmptyText(), nothing);
+    EXPECT_EQ(view_->Items()->EmptyText(), nothing);
+}
+
+TEST_F(DataViewTest, LongNamesAndPreviewsAreCutWithAnEllipsisAndTellAllInTheirTooltip) {
+    const std::wstring name = L"emma.wilson.from.the.accounts.department@example-company.com";
+    chats_.Add(name, {{L"first line of a long preview\nsecond line\r\nthird line that goes on and on and on", 100}});
+    view_->ShowRecords(kCategoryMessages, chats_.list);
+    QCoreApplication::processEvents();
+    const ui::Controls row = view_->Partners()->Row(0);
+    auto* title = row.FindAs<QLabel>("IText_id_sms");
+    EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+    EXPECT_EQ(title->toolTip().toStdWString(), name);
+    auto* preview = row.FindAs<QLabel>("IText_lastmsg_sms");
+    EXPECT_TRUE(preview->text().endsWith(QChar(0x2026)));
+    EXPECT_FALSE(preview->text().contains(QChar(u'\n')));
+    EXPECT_TRUE(preview->toolTip().startsWith("first line of a long preview second line third line"));
+    // Wider, the name is shown whole again.
+    window_->resize(3000, 720);
+    view_->resize(window_->size());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view_->Partners()->Row(0).FindAs<QLabel>("IText_id_sms")->text().toStdWString(), name);
+}
+
+TEST_F(DataViewTest, ACallsNumberIsShownWholeInEnglish) {
+    UseProductLanguage("EN");
+    // The data view's share of the main window at its default size.
+    window_->resize(760, 560);
+    view_->resize(window_->size());
+    DBITEM_CallHistory call;
+    call.ZADDRESS = L"+44 20 7946 0958 1234";
+    call.ZLOCATION = "United Kingdom of Great Britain and Northern Ireland";
+    call.ZDURATION = 3725;
+    call.ZORIGINATED = 1;
+    ItemList list{&call};
+    view_->ShowRecords(kCategoryCallHistory, list);
+    QCoreApplication::processEvents();
+    auto* number = view_->Partners()->Row(0).FindAs<QLabel>("IText_lastmsg");
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->text().toStdWString(), call.ZADDRESS);
+    EXPECT_GE(number->contentsRect().width(), number->fontMetrics().horizontalAdvance(number->text()));
+    UseProductLanguage("CN");
+}
+
+TEST_F(DataViewTest, AnAttachmentOnlyMessageShowsItsAttachmentLine) {
+    DBITEM_MsgFriend& chat = chats_.Add(L"Leo", {{L"look", 100}});
+    const std::vector<MessageAttachment> files = {{"IMG_0042.HEIC", 1536000}};
+    auto message = std::make_unique<DBITEM_Message>();
+    message->time = 200;
+    message->HasAttachments = true;
+    message->Attachments = &files;
+    message->conversation = &chat;
+    message->sender = &chat;
+    chat.AddMessage(std::move(message));
+    view_->ShowRecords(kCategoryMessages, chats_.list);
+    const ui::Controls text = view_->Items()->Row(0);
+    EXPECT_FALSE(text.Find("attachLine")->isVisibleTo(view_->Items()));
+    const ui::Controls attachment = view_->Items()->Row(1);
+    EXPECT_TRUE(attachment.Find("attachLine")->isVisibleTo(view_->Items()));
+    EXPECT_FALSE(attachment.Find("rhEdit_msg_sms")->isVisibleTo(view_->Items()));
+    EXPECT_EQ(attachment.Text("attachName"), L"IMG_0042.HEIC");
+    EXPECT_EQ(attachment.Text("attachSize"), L"1.46 MB");
+}
+
+TEST(DataViewFirstShow, BubblesAreMeasuredAtTheListsRealWidth) {
+    DesktopSession session;
+    UseProductLanguage("CN");
+    Conversations chats;
+    chats.Add(L"Anna", {{L"a message long enough to want a wide bubble rather than a narrow column of words", 100}});
+    // Filled before the window is shown, as the first result after start is.
+    QWidget window;
+    window.resize(1100, 720);
+    auto* view = new CHistoryRecUI(&window);
+    view->resize(window.size());
+    view->ShowRecords(kCategoryMessages, chats.list);
+    window.show();
+    QCoreApplication::processEvents();
+    auto* bubble = view->Items()->Row(0).FindAs<QLabel>("rhEdit_msg_sms");
+    EXPECT_GT(bubble->width(), 300);
 }
 
 TEST_F(DataViewTest, LetterIndexCountsAndFiltersContacts) {
@@ -229,7 +367,7 @@ TEST_F(DataViewTest, LetterIndexCountsAndFiltersContacts) {
 TEST_F(DataViewTest, SortSelectorListsAndSorts) {
     ShowConversations();
     auto* sort = view_->Ctl().FindAs<QComboBox>("btn_ShowSort");
-    EXPECT_EQ(sort->count(), 5);  // messages: no count sorts
+    EXPECT_EQ(sort->count(), 6);  // messages: no count sorts, but deleted first
     sort->setCurrentIndex(2);      // name ascending
     emit sort->activated(2);
     EXPECT_EQ(Partners(), (std::vector<std::wstring>{L"Anna", L"李娜", L"Long talk", L"张伟"}));

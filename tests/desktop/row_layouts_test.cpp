@@ -66,11 +66,13 @@ const std::vector<RowLayoutCase>& Cases() {
         {"Item_Sms", kItemListWidth,
          {{"selectitem", "QCheckBox"}, {"btn_User", "QPushButton"}, {"labUserName_sms", "QLabel"},
           {"IText_time_r_sms", "QLabel"}, {"bubble", "QFrame"}, {"rhEdit_msg_sms", "QLabel"},
-          {"picLayout", "QLabel"}}},
+          {"picLayout", "QLabel"}, {"deletedTag", "QLabel"}, {"attachLine", "QWidget"}, {"attachName", "QLabel"},
+          {"attachSize", "QLabel"}}},
         {"Item_Sms_chatR", kItemListWidth,
          {{"selectitem", "QCheckBox"}, {"btn_User", "QPushButton"}, {"labUserName_sms", "QLabel"},
           {"IText_time_r_sms", "QLabel"}, {"bubble", "QFrame"}, {"rhEdit_msg_sms", "QLabel"},
-          {"picLayout", "QLabel"}}},
+          {"picLayout", "QLabel"}, {"deletedTag", "QLabel"}, {"attachLine", "QWidget"}, {"attachName", "QLabel"},
+          {"attachSize", "QLabel"}}},
         {"Item_Contact", kItemListWidth,
          {{"selectitem", "QCheckBox"}, {"IText_id", "QLabel"}, {"IText_time", "QLabel"}, {"picLayout", "QLabel"},
           {"edit1", "QLabel"}, {"val_name", "QLabel"}, {"lorg", "QLabel"}, {"val_org", "QLabel"},
@@ -109,6 +111,10 @@ QString SampleText(const QString& name) {
     if (name == "picLayout" || name == "headimage" || name == "image") return QString();
     if (name.contains("time")) return "2024-03-05 21:47:09";
     if (name == "IText_count" || name == "IText_type") return "[1234(56)]";
+    // Phone numbers are shown whole; the deleted tag and a size are short words.
+    if (name == "IText_lastmsg") return "+44 20 7946 0958 1234";
+    if (name == "deletedTag") return "Deleted";
+    if (name == "attachSize") return "1023.99 MB";
     return QString("Maximilian Alexander Featherstonehaugh-Worthington ").repeated(3) +
            "https://example.com/" + QString(160, 'x');
 }
@@ -184,8 +190,11 @@ TEST(RowLayouts, DeletedRowsReadRedAndTheSelectedRowIsHighlighted) {
 
         for (QLabel* label : deleted->findChildren<QLabel*>())
             EXPECT_EQ(Colour(label, QPalette::WindowText), kDeletedText) << label->objectName().toStdString();
-        for (QLabel* label : normal->findChildren<QLabel*>())
+        // The deleted tag is red wherever it shows, which is only on deleted rows.
+        for (QLabel* label : normal->findChildren<QLabel*>()) {
+            if (label->objectName() == "deletedTag") continue;
             EXPECT_NE(Colour(label, QPalette::WindowText), kDeletedText) << label->objectName().toStdString();
+        }
         EXPECT_EQ(Colour(normal.get(), QPalette::Window), kSelectedRow);
         EXPECT_NE(Colour(deleted.get(), QPalette::Window), kSelectedRow);
     }

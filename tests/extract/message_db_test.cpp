@@ -15,6 +15,7 @@
 #include "address_book_fixture.h"
 #include "app_database.h"
 #include "extract/system/address_book_db.h"
+#include "export/conversation_order.h"
 #include "extract/system/message_db.h"
 #include "message_store_fixture.h"
 #include "platform/text_codec.h"
@@ -243,8 +244,10 @@ TEST_F(MessageDB, TimesCountFromTheStoresFixedEpoch) {
             for (const char* kind : {"live ", "deleted "}) {
                 const std::string text = std::string(kind) + date.label;
                 size_t found = 0;
-                for (size_t i = 0; i < conversation->items.size(); ++i) {
-                    const DBITEM_Message& m = Message(conversation->items[i]);
+                // The export writes the conversation in reading order.
+                const std::vector<BaseItem*> inOrder = ConversationItemsInOrder(conversation->items);
+                for (size_t i = 0; i < inOrder.size(); ++i) {
+                    const DBITEM_Message& m = Message(inOrder[i]);
                     if (m.Text != text) continue;
                     ++found;
                     EXPECT_EQ(m.time, kUnix2001 + static_cast<double>(date.seconds));
@@ -309,23 +312,24 @@ TEST_F(MessageDB, ExportLines) {
     Category(kCategoryMessages).extraction->exportRows(writer, selected);
     EXPECT_EQ(writer.begun, 1);
     EXPECT_EQ(writer.header, L"联系人,时间,收发,内容\r\n");
+    // In time order, the deleted message in its place.
     const std::vector<std::wstring> expected = {
-        L"+15550100,2016-11-05 00:55:20 ,接收,\"gone， but \"\"kept\"\"\"\r\n",
         L"+15550100,2016-11-05 00:53:20 ,发送,\"hello， \"\"quoted\"\" world\"\r\n",
         L"+15550100,2016-11-05 00:54:20 ,接收,\"no direction stored\"\r\n",
+        L"+15550100,2016-11-05 00:55:20 ,接收,\"gone， but \"\"kept\"\"\"\r\n",
     };
     EXPECT_EQ(writer.Texts(), expected);
     ASSERT_EQ(writer.rows.size(), 3u);
-    EXPECT_TRUE(writer.rows[0].deleted);
-    EXPECT_FALSE(writer.rows[1].deleted);
-    EXPECT_EQ(writer.rows[1].mode, kExportRowBoth);
+    EXPECT_TRUE(writer.rows[2].deleted);
+    EXPECT_FALSE(writer.rows[0].deleted);
+    EXPECT_EQ(writer.rows[0].mode, kExportRowBoth);
 
     // A contact's name with a comma stays one column.
     dynamic_cast<DBITEM_MsgFriend&>(*selected[0]).SetName(L"Doe, John");
     RecordingExportWriter named;
     Category(kCategoryMessages).extraction->exportRows(named, selected);
     ASSERT_FALSE(named.Texts().empty());
-    EXPECT_EQ(named.Texts()[0].rfind(L"\"Doe， John\",2016-11-05 00:55:20 ,", 0), 0u) << Utf8(named.Texts()[0]);
+    EXPECT_EQ(named.Texts()[0].rfind(L"\"Doe， John\",2016-11-05 00:53:20 ,", 0), 0u) << Utf8(named.Texts()[0]);
 }
 
 // A message table narrower than the positions a carved message is read

@@ -67,7 +67,6 @@ TEST_F(PartnerListTest, SearchMatchesNamesOrItemTextsAndNarrowsTheItems) {
         {L"张", {L"张伟"}},             // the name
         {L"见", {L"张伟"}},             // a Chinese item text
         {L"dinner", {L"Anna"}},        // an English item text
-        {L"Dinner", {}},               // case-sensitive
         {L"nothing like this", {}},
     };
     for (const Case& c : cases) {
@@ -82,6 +81,51 @@ TEST_F(PartnerListTest, SearchMatchesNamesOrItemTextsAndNarrowsTheItems) {
     // A partner found by its name shows all its items.
     filter.searchText = L"张伟";
     EXPECT_EQ(ListItemRows(kCategoryMessages, *static_cast<FriendItem*>(chats.list[0]), filter).size(), 2u);
+}
+
+TEST(PartnerListSearch, LatinLettersMatchWithoutRegardToCase) {
+    Conversations chats;
+    chats.Add(L"Emma Wilson", {{L"Call me when you land", 100}});
+    chats.Add(L"王芳", {{L"今晚 ÉTÉ 见", 200}});
+    chats.Add(L"+1 (415) 555-0123", {{L"ok", 300}});
+    struct Case {
+        std::wstring search;
+        std::vector<std::wstring> partners;
+    } cases[] = {
+        {L"call me", {L"Emma Wilson"}},      // the item's text, lower case typed
+        {L"CALL ME WHEN", {L"Emma Wilson"}},
+        {L"emma", {L"Emma Wilson"}},         // the name
+        {L"WILSON", {L"Emma Wilson"}},
+        {L"王", {L"王芳"}},                   // Chinese is unchanged
+        {L"晚 ÉTÉ", {L"王芳"}},               // beside Latin letters outside ASCII, matched as they are
+        {L"晚 été", {}},
+        {L"555-0123", {L"+1 (415) 555-0123"}},
+        {L"call you", {}},
+    };
+    for (const Case& c : cases) {
+        ListFilter filter;
+        filter.searchText = c.search;
+        EXPECT_EQ(Names(ListPartnerRows(kCategoryMessages, chats.list, filter).rows), c.partners)
+            << platform::WideToUtf8(c.search);
+    }
+}
+
+TEST(PartnerItems, AConversationReadsInTimeOrderOrDeletedFirst) {
+    Conversations chats;
+    FriendItem& anna = chats.Add(L"Anna", {{L"live 2", 200}, {L"gone 3", 300, true}, {L"gone 1", 100, true}});
+    struct Case {
+        int sortCode;
+        std::vector<std::wstring> texts;
+    } cases[] = {
+        {kSortDefault, {L"gone 1", L"live 2", L"gone 3"}},
+        {kSortNameAsc, {L"gone 1", L"live 2", L"gone 3"}},  // partner sorts leave the items in time order
+        {kSortDeletedFirst, {L"gone 1", L"gone 3", L"live 2"}},
+    };
+    for (const Case& c : cases) {
+        ListFilter filter;
+        filter.sortCode = c.sortCode;
+        EXPECT_EQ(Texts(ListItemRows(kCategoryMessages, anna, filter)), c.texts) << "sort " << c.sortCode;
+    }
 }
 
 TEST_F(PartnerListTest, SortsAreStableAndUseNewestItemAndPinyinNames) {

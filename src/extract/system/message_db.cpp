@@ -1,5 +1,6 @@
 #include "extract/system/message_db.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "extract/batch_pipeline.h"
@@ -74,10 +75,29 @@ void CMessageDB::ReadHandles() {
     });
 }
 
+void CMessageDB::ReadAttachments() {
+    // A layout without these tables fails the query and lists no files.
+    static const char kSql[] =
+        "SELECT j.message_id, a.transfer_name, a.filename, a.total_bytes FROM message_attachment_join j "
+        "JOIN attachment a ON a.ROWID = j.attachment_id ORDER BY j.message_id, a.ROWID";
+    ForEachRow(kSql, [this](CppSQLite3Query& row) {
+        MessageAttachment file;
+        file.name = platform::SanitizeUtf8(row.getStringField(1));
+        if (file.name.empty()) {
+            const std::string stored = platform::SanitizeUtf8(row.getStringField(2));
+            file.name = stored.substr(stored.find_last_of('/') == std::string::npos ? 0 : stored.find_last_of('/') + 1);
+        }
+        file.bytes = std::max<int64_t>(0, row.getInt64Field(3));
+        attachments_[static_cast<int32_t>(row.getInt64Field(0))].push_back(std::move(file));
+    });
+}
+
 void CMessageDB::ReadLiveMessages() {
     // Rows are read here and placed on a second thread, in reading order;
     // only that thread touches the handles, conversations and keys meanwhile.
     BatchPipeline<std::unique_ptr<DBITEM_Message>> placing([this](std::unique_ptr<DBITEM_Message>& message) {
+        if (const auto files = attachments_.find(message->RowId); files != attachments_.end())
+            message->Attachments = &files->second;
         // Only messages with a handle row are listed, as a join of the two
         // tables would list them.
         const auto handle = Handles.find(message->HandleId);
@@ -102,6 +122,7 @@ void CMessageDB::Clear() {
     PendingDeleted.clear();
     unlisted_.clear();
     Handles.clear();
+    attachments_.clear();
     CarvedWidth = 0;
 }
 
@@ -111,6 +132,7 @@ int CMessageDB::Open(const char* path, int mode) {
     if (mode != 0) return 1;
 
     ReadHandles();
+    ReadAttachments();
     ReadLiveMessages();
     CarvedWidth = static_cast<int>(ReadTableLayout(*this, MessageMap().table).size());
     CarveMessages();

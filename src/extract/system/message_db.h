@@ -47,6 +47,7 @@ public:
 private:
     void Clear();
     void ReadHandles();
+    void ReadAttachments();
     void ReadLiveMessages();
     void CarveMessages();
     void PlaceCarvedMessages();
@@ -74,6 +75,8 @@ private:
     // until the carve is done, so that their old copies in free space are
     // known for the live rows they are.
     std::vector<std::unique_ptr<DBITEM_Message>> unlisted_;
+    // The files of each live message, by the message's row id.
+    std::unordered_map<int32_t, std::vector<MessageAttachment>> attachments_;
     int CarvedWidth = 0;
 
     static std::string_view GuidOf(const DBITEM_Message& message) { return message.Guid; }

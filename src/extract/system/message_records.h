@@ -14,6 +14,12 @@
 
 struct DBITEM_handle;
 
+// A file a message carries, as the store's attachment table names it.
+struct MessageAttachment {
+    std::string name;    // the name it was sent under, else its stored file's name
+    int64_t bytes = 0;   // its size; 0 when the store does not say
+};
+
 struct DBITEM_Message : BaseItem {
     DBITEM_Message() {
         title = Partner;
@@ -31,6 +37,9 @@ struct DBITEM_Message : BaseItem {
     int32_t HandleId = 0;             // ROWID of the partner's handle row
     int32_t IsSent = 0;               // nonzero: sent from this phone
     bool HasAttachments = false;
+    // The files of a live message, kept by the extractor; null when the store
+    // lists none for it (a carved message's join rows are gone with it).
+    const std::vector<MessageAttachment>* Attachments = nullptr;
     std::string Guid;
     std::string Text;
     std::string Account;

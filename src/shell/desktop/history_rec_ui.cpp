@@ -53,16 +53,19 @@ const struct {
 };
 
 // Sort selector entries: the long list of the chat categories, the short one
-// (without the counts) of all others. Each entry stands for its sort code.
+// (without the counts) of all others; categories whose conversations read in
+// time order also offer their deleted items first. Each entry stands for its
+// sort code.
 const struct {
     const wchar_t* key;
     int sortCode;
     bool longListOnly;
+    bool timeOrderedOnly;
 } kSortEntries[] = {
-    {L"DefaultSort", kSortDefault, false}, {L"NumberDesc", kSortCountDesc, true},
-    {L"NumberAsce", kSortCountAsc, true},  {L"NameDesc", kSortNameDesc, false},
-    {L"NameAsce", kSortNameAsc, false},    {L"TimeDesc", kSortTimeDesc, false},
-    {L"TimeAsce", kSortTimeAsc, false},
+    {L"DefaultSort", kSortDefault, false, false}, {L"NumberDesc", kSortCountDesc, true, false},
+    {L"NumberAsce", kSortCountAsc, true, false},  {L"NameDesc", kSortNameDesc, false, false},
+    {L"NameAsce", kSortNameAsc, false, false},    {L"TimeDesc", kSortTimeDesc, false, false},
+    {L"TimeAsce", kSortTimeAsc, false, false},    {L"DeletedFirst", kSortDeletedFirst, false, true},
 };
 
 }  // namespace
@@ -142,6 +145,8 @@ void CHistoryRecUI::ShowRecords(int category, const ItemList& records) {
 }
 
 void CHistoryRecUI::Clear() {
+    partners_->SetEmptyText(std::wstring());
+    items_->SetEmptyText(std::wstring());
     partners_->Clear();
     items_->Clear();
     itemRows_.clear();
@@ -205,8 +210,9 @@ void CHistoryRecUI::RefillSortSelector() {
     const QSignalBlocker quiet(selector);
     selector->clear();
     const bool longList = Category(category_).longSortList;
+    const bool timeOrdered = ListsItemsByTime(category_);
     for (const auto& entry : kSortEntries) {
-        if (entry.longListOnly && !longList) continue;
+        if ((entry.longListOnly && !longList) || (entry.timeOrderedOnly && !timeOrdered)) continue;
         selector->addItem(QString::fromStdWString(LanguageText(entry.key)), entry.sortCode);
     }
     selector->setVisible(true);
@@ -219,8 +225,12 @@ void CHistoryRecUI::RefillSortSelector() {
 void CHistoryRecUI::FillPartners(int filterCode, int showMode, int sortCode) {
     if (filterCode >= 0) partnerFilter_.filterCode = filterCode;
     if (showMode >= 0) partnerFilter_.showMode = itemFilter_.showMode = showMode;
-    if (sortCode >= 0) partnerFilter_.sortCode = sortCode;
+    if (sortCode >= 0) partnerFilter_.sortCode = itemFilter_.sortCode = sortCode;
     ListedRows listed = ListPartnerRows(category_, records_, partnerFilter_);
+    // Filters that leave nothing of a result say so in both panes.
+    const bool nothingListed = listed.rows.empty() && !records_.empty();
+    partners_->SetEmptyText(nothingListed ? LanguageText(L"NothingMatches") : std::wstring());
+    items_->SetEmptyText(nothingListed ? LanguageText(L"NothingMatches") : std::wstring());
     letterCounts_ = listed.letterCounts;
     items_->Clear();
     itemRows_.clear();
@@ -245,6 +255,8 @@ void CHistoryRecUI::ShowItemsOf(int partnerRow) {
         itemRows_.push_back(record);
     }
     pager_.Reset(itemRows_.size(), Category(category_).itemPageSize);
+    const bool itemsExpected = record && Category(category_).rows != RowLayout::kCalls;
+    items_->SetEmptyText(itemRows_.empty() && itemsExpected ? LanguageText(L"NothingMatches") : std::wstring());
     FillItemPage();
 }
 

@@ -14,6 +14,7 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 
+#include "shell/desktop/elided_label.h"
 #include "shell/desktop/photo_thumbnail.h"
 #include "shell/ui/ui_skin.h"
 
@@ -77,6 +78,12 @@ CXMsgList::CXMsgList(Mode mode, QWidget* parent) : QScrollArea(parent), mode_(mo
         outer->addStretch(1);
     }
     setWidget(content_);
+    emptyLine_ = new QLabel(viewport());
+    emptyLine_->setObjectName("emptyLine");
+    emptyLine_->setProperty("role", "emptyline");
+    emptyLine_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    emptyLine_->setWordWrap(true);
+    emptyLine_->hide();
     if (mode == kListMode)
         connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowVisibleRows(); });
 }
@@ -101,6 +108,25 @@ void CXMsgList::Clear() {
     rowHeight_ = 0;
     content_->setMinimumHeight(0);
     verticalScrollBar()->setValue(0);
+    UpdateEmptyLine();
+}
+
+void CXMsgList::SetEmptyText(const std::wstring& text) {
+    emptyLine_->setText(QString::fromStdWString(text));
+    UpdateEmptyLine();
+}
+
+std::wstring CXMsgList::EmptyText() const {
+    return emptyLine_->isVisibleTo(this) ? emptyLine_->text().toStdWString() : std::wstring();
+}
+
+void CXMsgList::UpdateEmptyLine() {
+    const bool shown = records_.empty() && !emptyLine_->text().isEmpty();
+    if (shown) {
+        emptyLine_->setGeometry(viewport()->rect().adjusted(16, 32, -16, 0));
+        emptyLine_->raise();
+    }
+    emptyLine_->setVisible(shown);
 }
 
 void CXMsgList::SetRows(int category, std::vector<BaseItem*> rows) {
@@ -113,6 +139,7 @@ void CXMsgList::SetRows(int category, std::vector<BaseItem*> rows) {
     } else {
         BuildPage();
     }
+    UpdateEmptyLine();
 }
 
 int CXMsgList::BuiltCount() const { return static_cast<int>(rows_.size()); }
@@ -147,9 +174,32 @@ void CXMsgList::Fill(ShownRow& row, int index) {
     row.widget->setProperty(kRowIndex, index);
     const ui::Controls controls(row.widget);
     for (const auto& [control, text] : row.content.texts) {
-        controls.SetText(control, text);
-        if (mode_ == kChatMode && control.compare(0, 10, "rhEdit_msg") == 0) WidenBubble(controls.FindAs<QLabel>(control));
+        auto* label = controls.FindAs<QLabel>(control);
+        const QString value = QString::fromStdWString(text);
+        if (label && ElidesText(*label, value)) {
+            if (!label->property("elide_watched").toBool()) {
+                label->setProperty("elide_watched", true);
+                label->installEventFilter(this);
+            }
+            SetElidedText(*label, value);
+        } else if (label && mode_ == kChatMode && control.compare(0, 11, "labUserName") == 0) {
+            // A sender's name beside a bubble takes at most a third of the list.
+            SetTextElidedTo(*label, value, std::max(120, viewport()->width() / 3));
+        } else if (label && label->maximumWidth() < QWIDGETSIZE_MAX && !Qt::mightBeRichText(value)) {
+            // A text its layout gives a widest size (a file's name) is cut there.
+            SetTextElidedTo(*label, value, label->maximumWidth());
+        } else {
+            controls.SetText(control, text);
+        }
+        if (mode_ == kChatMode && control.compare(0, 10, "rhEdit_msg") == 0) {
+            WidenBubble(label);
+            // An attachment-only message shows its attachment line, not an empty text.
+            controls.SetVisible(control, !text.empty() || !row.content.attachment);
+        }
     }
+    // Deleted bubbles say so in words and with their mark, not by colour alone.
+    controls.SetVisible("deletedTag", row.content.deleted);
+    controls.SetVisible("attachLine", row.content.attachment);
     controls.SetChecked("selectitem", records_[static_cast<size_t>(index)]->selected != 0);
     controls.SetVisible("selectitem", checks_);
     // The picture area takes room only for a row with a picture.
@@ -174,6 +224,17 @@ void CXMsgList::WidenBubble(QLabel* label) const {
     document.setHtml(label->text());
     const int widest = viewport()->width() * 3 / 5;
     label->setMinimumWidth(std::min(static_cast<int>(document.idealWidth()) + 2, std::max(widest, 120)));
+}
+
+// Rows filled before the list had its real width (the first conversation
+// after start, filled while the window was still being laid out) are measured
+// again once it has.
+void CXMsgList::WidenBubbles() {
+    if (mode_ != kChatMode || viewport()->width() == bubbleWidthFor_) return;
+    bubbleWidthFor_ = viewport()->width();
+    for (const ShownRow& row : rows_)
+        for (QLabel* label : row.widget->findChildren<QLabel*>())
+            if (label->objectName().startsWith(QLatin1String("rhEdit_msg"))) WidenBubble(label);
 }
 
 CXMsgList::ShownRow* CXMsgList::Shown(int index) {
@@ -248,6 +309,7 @@ void CXMsgList::ShowThumbnail(QWidget* row, const std::string& file) {
 void CXMsgList::BuildPage() {
     columns_ = grid_ ? GridColumns() : 1;
     setUpdatesEnabled(false);
+    bubbleWidthFor_ = viewport()->width();
     rows_.reserve(records_.size());
     for (int index = 0; index < Count(); ++index) {
         rows_.push_back({MakeRowWidget(ContentOf(index).layout), -1, {}});
@@ -319,6 +381,7 @@ void CXMsgList::RefreshChecks() {
 }
 
 bool CXMsgList::eventFilter(QObject* watched, QEvent* event) {
+    ElideOnResize(watched, event);
     if (event->type() == QEvent::MouseButtonPress && mode_ == kListMode) {
         const int index = RowOf(qobject_cast<QWidget*>(watched));
         if (index >= 0) Select(index);
@@ -328,6 +391,8 @@ bool CXMsgList::eventFilter(QObject* watched, QEvent* event) {
 
 void CXMsgList::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
+    UpdateEmptyLine();
+    WidenBubbles();
     if (mode_ == kListMode) {
         ShowVisibleRows();
     } else if (grid_ && GridColumns() != columns_ && !rows_.empty()) {

@@ -42,6 +42,10 @@ public:
     // first row becomes the current one (with its notification).
     void SetRows(int category, std::vector<BaseItem*> rows);
     void Clear();
+    // A line the list shows in place of rows while it has none (why it is
+    // empty); empty: nothing.
+    void SetEmptyText(const std::wstring& text);
+    std::wstring EmptyText() const;
 
     int Count() const { return static_cast<int>(records_.size()); }
     // Row widgets in use (built or reused) for the rows on screen.
@@ -82,6 +86,8 @@ private:
     void PlaceCell(QWidget* row, int index);
     void ShowThumbnail(QWidget* row, const std::string& file);
     void WidenBubble(QLabel* label) const;
+    void WidenBubbles();
+    void UpdateEmptyLine();
     void MarkSelected(int index, bool selected);
     int GridColumns() const;
 
@@ -99,4 +105,7 @@ private:
     std::vector<ShownRow> rows_;
     std::map<std::string, std::vector<QWidget*>> spare_;  // row widgets by layout, for reuse
     int selected_ = -1;
+    QLabel* emptyLine_ = nullptr;
+    // The viewport width the bubbles were last measured for.
+    int bubbleWidthFor_ = -1;
 };

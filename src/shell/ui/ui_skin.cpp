@@ -106,8 +106,12 @@ void ApplySkin(const std::string& languageCode) {
     if (fonts.load_file(fontFile.c_str())) {
         const pugi::xml_node font = fonts.child("Font");
         QFont applicationFont = QApplication::font();
-        const char* family = font.attribute("family").as_string("");
-        if (family[0] != '\0') applicationFont.setFamilies({QString::fromUtf8(family)});
+        // A comma-separated list: the first family with a glyph draws it, so
+        // emoji fall back to the colour emoji font.
+        QStringList families;
+        for (const QString& family : QString::fromUtf8(font.attribute("family").as_string("")).split(u','))
+            if (!family.trimmed().isEmpty()) families << family.trimmed();
+        if (!families.isEmpty()) applicationFont.setFamilies(families);
         const int size = font.attribute("size").as_int(0);
         if (size > 0) applicationFont.setPixelSize(size);
         QApplication::setFont(applicationFont);

@@ -1,5 +1,6 @@
 // tarvenix_row_screenshots OUT_FOLDER [--scale N] [--lang CN|EN]: shows sample
-// records of each row layout in the data view (messages, contacts, calls,
+// records of each row layout in the data view (messages with deleted bubbles
+// in their place, an attachment line, a search that finds nothing, contacts, calls,
 // browser rows, notes, a photo grid, attachments, chat bubbles) and the two
 // preview rows, and writes a PNG of each into OUT_FOLDER for people to look
 // at. Nothing is compared; the program fails only when a picture cannot be
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -143,6 +145,30 @@ int main(int argc, char** argv) {
     deleted.index = kShowOnlyDeleted;
     view->OnNotify(deleted);
     shoot("messages-only-deleted");
+
+    // A long address cut with an ellipsis, a two-line preview on one line,
+    // emoji, and a message that carries only a picture.
+    Conversations more;
+    DBITEM_MsgFriend& trip = more.Add(L"emma.wilson.accounts@example-company.com",
+                                      {{L"Photos from the trip 🏔️🙂", kDay + 100},
+                                       {L"Deleted, but still here 👍", kDay + 150, true},
+                                       {L"first line\nsecond line of a preview that goes on and on", kDay + 200, false, true}});
+    const std::vector<MessageAttachment> files = {{"IMG_0042.HEIC", 1536000}};
+    auto photoMessage = std::make_unique<DBITEM_Message>();
+    photoMessage->time = kDay + 300;
+    photoMessage->HasAttachments = true;
+    photoMessage->Attachments = &files;
+    photoMessage->conversation = &trip;
+    photoMessage->sender = &trip;
+    trip.AddMessage(std::move(photoMessage));
+    more.Add(L"+44 20 7946 0958", {{L"ok", kDay + 50}});
+    view->ShowRecords(kCategoryMessages, more.list);
+    shoot("messages-attachment");
+    if (auto* search = view->Ctl().FindAs<QLineEdit>("edit_search")) {
+        search->setText("no such words");
+        shoot("messages-nothing-matches");
+        search->clear();
+    }
 
     // Contacts as the extractor fills them: names in their parts, labelled
     // numbers, a job title, a company's own card and a carved person whose
