@@ -165,7 +165,7 @@ TEST_F(BrowserPage, DeletedRowsCarryAMarkInWordsAndMessagesKeepTheirLines) {
     BaseItem entry;
     ExportProgress progress(nullptr);
     RecordingExportUi ui;
-    const std::string folder = RunExport(source, {&entry}, root, progress, ui, "2024-05-06");
+    const std::string folder = RunExport(source, {&entry}, root, progress, ui, "2024-05-06").folder;
     // The device's folder keeps its name as people read it.
     EXPECT_NE(folder.find("/Emma's iPhone/"), std::string::npos) << folder;
     const std::string page =

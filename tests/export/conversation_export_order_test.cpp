@@ -32,16 +32,18 @@ TEST_F(ConversationExportOrder, CsvAndPageFollowTheTimeOrderOfTheView) {
     std::vector<BaseItem*> entries(chats.list.begin(), chats.list.end());
     ExportProgress progress(nullptr);
     RecordingExportUi ui;
-    const std::string folder = RunExport(source, entries, root, progress, ui, "2024-05-06");
+    const std::string folder = RunExport(source, entries, root, progress, ui, "2024-05-06").folder;
     ASSERT_FALSE(folder.empty());
 
     const std::vector<std::string> csv =
         Lines(CsvText(platform::JoinPath(folder, Text(L"FormFormat") + "/" + Text(L"ShortMessage") + ".csv")));
     std::vector<std::string> texts;
     for (size_t i = 1; i < csv.size(); ++i) {
-        const size_t quote = csv[i].rfind(",\"");
+        // The text is the quoted field before the last one, the deleted mark.
+        const std::string line = csv[i].substr(0, csv[i].rfind(','));
+        const size_t quote = line.rfind(",\"");
         ASSERT_NE(quote, std::string::npos) << csv[i];
-        texts.push_back(csv[i].substr(quote + 2, csv[i].size() - quote - 3));
+        texts.push_back(line.substr(quote + 2, line.size() - quote - 3));
     }
     const std::vector<std::string> inTime = {"gone first", "middle", "late reply", "gone later"};
     EXPECT_EQ(texts, inTime);

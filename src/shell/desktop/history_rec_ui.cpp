@@ -133,8 +133,11 @@ void CHistoryRecUI::ShowRecords(int category, const ItemList& records) {
     const bool itemPane = Category(category).rows != RowLayout::kCalls;
     items_->setVisible(itemPane);
     controls_.SetVisible("pager", itemPane);
-    if (auto* lists = controls_.Root()->findChild<QBoxLayout*>("history_lists"); lists && lists->count() > 1)
-        lists->setStretch(1, itemPane ? 2 : 0);  // an empty pane keeps its stretch otherwise
+    if (auto* lists = controls_.Root()->findChild<QBoxLayout*>("history_lists"); lists && lists->count() > 1) {
+        // A hidden pane keeps its stretch otherwise; shown again, it gets the layout's own.
+        if (itemPaneStretch_ < 0) itemPaneStretch_ = lists->stretch(1);
+        lists->setStretch(1, itemPane ? itemPaneStretch_ : 0);
+    }
     controls_.SetChecked("opt_all", true);
     ApplyControlTexts();
     if (auto* search = controls_.FindAs<QLineEdit>("edit_search")) {

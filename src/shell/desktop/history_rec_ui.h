@@ -114,6 +114,7 @@ private:
     std::string deviceName_;
 
     int category_ = -1;
+    int itemPaneStretch_ = -1;  // the items pane's stretch in the layout
     ItemList records_;  // the shown result, borrowed from the run
     ListFilter partnerFilter_;
     ListFilter itemFilter_;
