@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "categories/category_registry.h"
 #include "categories/record_names.h"
@@ -147,6 +148,33 @@ std::wstring OrganizationText(const DBITEM_AdrBFriend& person) {
     return person.Organization + L" / " + person.Department;
 }
 
+// The name line of a card: the person's full name, else a nickname; not a
+// company's name, which its own line shows.
+std::wstring CardNameText(const DBITEM_AdrBFriend& person) {
+    const std::wstring fullName = PersonFullName(person);
+    if (!fullName.empty()) return fullName;
+    return person.DisplayName == person.Organization ? std::wstring() : person.DisplayName;
+}
+
+// A field of the card, shown with its label only when it has a value.
+void AddCardField(RowContent& row, const char* label, const char* value, const std::wstring& text) {
+    row.texts.push_back({value, text});
+    row.shown.push_back({label, !text.empty()});
+    row.shown.push_back({value, !text.empty()});
+}
+
+// A labelled list under its heading, shown only when it has lines; numbers
+// the store keeps without labels leave the label column out.
+void AddCardSection(RowContent& row, const char* heading, const char* labels, const char* values,
+                    const LabelledLines& lines) {
+    row.texts.push_back({labels, lines.labels});
+    row.texts.push_back({values, lines.values});
+    const bool any = !lines.values.empty();
+    row.shown.push_back({heading, any});
+    row.shown.push_back({labels, any && lines.labels.find_first_not_of(L'\n') != std::wstring::npos});
+    row.shown.push_back({values, any});
+}
+
 RowContent ContactCard(const DBITEM_AdrBFriend& person) {
     RowContent row;
     row.layout = "Item_Contact.xml";
@@ -163,23 +191,38 @@ RowContent ContactCard(const DBITEM_AdrBFriend& person) {
     if (const auto found = person.MultiValues.find(kPropertyRelatedNames); found != person.MultiValues.end())
         for (const std::wstring& value : found->second)
             if (!value.empty()) related.push_back(value);
-    const std::wstring fullName = PersonFullName(person);
-    const LabelledLines phones = PhoneLines(person);
-    const LabelledLines emails = EmailLines(person);
     row.texts.push_back({"IText_id", RecordName(person)});
     row.texts.push_back({"IText_time", RecordDateTimeText(person.time)});
-    row.texts.push_back({"val_name", fullName.empty() ? RecordName(person) : fullName});
-    row.texts.push_back({"val_org", OrganizationText(person)});
-    row.texts.push_back({"val_job", person.JobTitle});
-    row.texts.push_back({"phone", phones.labels});
-    row.texts.push_back({"val_phone", phones.values});
-    row.texts.push_back({"mail", emails.labels});
-    row.texts.push_back({"val_mail", emails.values});
-    row.texts.push_back({"val_url", person.Url});
-    row.texts.push_back({"val_addr", person.Address});
-    row.texts.push_back({"val_family", Joined(related, 0)});
-    row.texts.push_back({"val_remarks", person.Note});
+    AddCardField(row, "edit1", "val_name", CardNameText(person));
+    const size_t firstDetail = row.texts.size();
+    AddCardField(row, "lorg", "val_org", OrganizationText(person));
+    AddCardField(row, "ljob", "val_job", person.JobTitle);
+    AddCardSection(row, "lphone", "phone", "val_phone", PhoneLines(person));
+    AddCardSection(row, "lmail", "mail", "val_mail", EmailLines(person));
+    AddCardField(row, "lurl", "val_url", person.Url);
+    AddCardField(row, "laddr", "val_addr", person.Address);
+    AddCardField(row, "lfamily", "val_family", Joined(related, 0));
+    AddCardField(row, "remarks", "val_remarks", person.Note);
+    // A person recovered with its name alone says so rather than show an
+    // empty card.
+    const bool details = std::any_of(row.texts.begin() + static_cast<std::ptrdiff_t>(firstDetail), row.texts.end(),
+                                     [](const auto& text) { return !text.second.empty(); });
+    row.texts.push_back({"val_nodetails", details ? std::wstring() : LanguageText(L"ContactNoDetails")});
+    row.shown.push_back({"val_nodetails", !details});
     return row;
+}
+
+// The line under a contact's name in the list: its first number, else its
+// first e-mail address, else its company when that is not the name itself.
+std::wstring ContactListLine(const DBITEM_AdrBFriend& person, const std::wstring& name) {
+    for (const std::wstring& phone : person.Phones)
+        if (!phone.empty()) return phone;
+    if (person.Phones.empty() && !person.PrimaryPhone.empty()) return person.PrimaryPhone;
+    for (const ContactValue& email : person.Emails)
+        if (!email.value.empty()) return email.value;
+    if (!person.Email.empty()) return person.Email;
+    if (person.Organization != name) return OrganizationText(person);
+    return person.Department;
 }
 
 }  // namespace
@@ -250,7 +293,7 @@ RowContent PartnerRowContent(int category, const BaseItem& record) {
     } else if (const auto* person = dynamic_cast<const DBITEM_AdrBFriend*>(&record)) {
         row.layout = "Item_Contact_L.xml";
         row.texts = {{"IText_id_addr", name},
-                     {"IText_lastmsg_addr", person->Phones.empty() ? person->Email : person->Phones.front()},
+                     {"IText_lastmsg_addr", ContactListLine(*person, name)},
                      {"IText_time_addr", RecordDateTimeText(person->time)}};
     } else if (layout == RowLayout::kBrowser) {
         row.layout = "Item_safari.xml";

@@ -16,6 +16,9 @@ struct RowContent {
     std::string layout;  // "Item_Sms.xml"
     // Control name -> text; rich-text controls ("rhEdit_msg*") get markup.
     std::vector<std::pair<std::string, std::wstring>> texts;
+    // Control name -> whether it is shown; controls not listed keep their
+    // layout's state. A card hides the fields it has no value for.
+    std::vector<std::pair<std::string, bool>> shown;
     bool deleted = false;
     bool outgoing = false;  // an item of the phone's owner: the right-hand bubble
     bool attachment = false;  // a message's files: the bubble shows its attachment line

@@ -80,7 +80,7 @@ const std::vector<RowLayoutCase>& Cases() {
           {"lmail", "QLabel"}, {"mail", "QLabel"}, {"lurl", "QLabel"}, {"laddr", "QLabel"},
           {"lfamily", "QLabel"}, {"remarks", "QLabel"}, {"val_phone", "QLabel"},
           {"val_mail", "QLabel"}, {"val_url", "QLabel"}, {"val_addr", "QLabel"}, {"val_family", "QLabel"},
-          {"val_remarks", "QLabel"}}},
+          {"val_remarks", "QLabel"}, {"val_nodetails", "QLabel"}}},
         {"Item_Photo", kPhotoCellWidth,
          {{"selectitem", "QCheckBox"}, {"image", "QPushButton"}, {"picLayout", "QLabel"},
           {"IText_id_photo", "QLabel"}, {"IText_time_photo", "QLabel"}}},

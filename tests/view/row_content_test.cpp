@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "../extract/product_language.h"
 #include "extract/system/address_book_person.h"
@@ -119,6 +120,40 @@ TEST_F(RowContentTest, ContactCardLabelsEachNumberAsStored) {
     CompleteDisplayName(company);
     EXPECT_EQ(*ItemRowContent(kCategoryContacts, company).Text("IText_id"), L"Contoso Pharmacy");
     EXPECT_EQ(*PartnerRowContent(kCategoryContacts, company).Text("IText_id_addr"), L"Contoso Pharmacy");
+}
+
+TEST_F(RowContentTest, ContactListLineIsNumberElseEmailElseCompany) {
+    const struct {
+        const char* what;
+        std::wstring first, organization, department;
+        std::vector<std::wstring> phones;
+        std::wstring carvedPhone;  // a carved person's number, without its value row
+        std::vector<ContactValue> emails;
+        std::wstring carvedEmail;
+        std::wstring line;
+    } cases[] = {
+        {"numbers", L"Anna", L"Contoso", L"", {L"138 0000 0000", L"010 1234"}, L"", {{L"", L"anna@example.com"}}, L"",
+         L"138 0000 0000"},
+        {"carved number", L"Anna", L"", L"", {}, L"13911112222", {}, L"anna@example.com", L"13911112222"},
+        {"e-mail", L"Anna", L"Contoso", L"", {}, L"", {{L"_$!<Home>!$_", L"anna@example.com"}}, L"",
+         L"anna@example.com"},
+        {"carved e-mail", L"Anna", L"", L"", {}, L"", {}, L"anna@example.com", L"anna@example.com"},
+        {"company", L"Anna", L"Contoso", L"Sales", {}, L"", {}, L"", L"Contoso / Sales"},
+        {"a company's own card", L"", L"Contoso", L"", {}, L"", {}, L"", L""},
+        {"name only", L"Anna", L"", L"", {}, L"", {}, L"", L""},
+    };
+    for (const auto& c : cases) {
+        DBITEM_AdrBFriend person;
+        person.First = c.first;
+        person.Organization = c.organization;
+        person.Department = c.department;
+        person.Phones = c.phones;
+        person.PrimaryPhone = c.carvedPhone;
+        person.Emails = c.emails;
+        person.Email = c.carvedEmail;
+        CompleteDisplayName(person);
+        EXPECT_EQ(*PartnerRowContent(kCategoryContacts, person).Text("IText_lastmsg_addr"), c.line) << c.what;
+    }
 }
 
 TEST_F(RowContentTest, CallRow) {

@@ -197,6 +197,8 @@ void CXMsgList::Fill(ShownRow& row, int index) {
             controls.SetVisible(control, !text.empty() || !row.content.attachment);
         }
     }
+    // A reused row widget shows what this row shows, not its former fields.
+    for (const auto& [control, shown] : row.content.shown) controls.SetVisible(control, shown);
     // Deleted bubbles say so in words and with their mark, not by colour alone.
     controls.SetVisible("deletedTag", row.content.deleted);
     controls.SetVisible("attachLine", row.content.attachment);

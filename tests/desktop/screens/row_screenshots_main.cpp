@@ -171,8 +171,8 @@ int main(int argc, char** argv) {
     }
 
     // Contacts as the extractor fills them: names in their parts, labelled
-    // numbers, a job title, a company's own card and a carved person whose
-    // number has no label.
+    // numbers, a job title, a company's own card, a carved person whose
+    // number has no label and one recovered with nothing but a name.
     struct PersonSample {
         const wchar_t* first;
         const wchar_t* last;
@@ -188,6 +188,7 @@ int main(int argc, char** argv) {
          false},
         {L"", L"", L"Contoso Pharmacy", L"", {{L"_$!<Main>!$_", L"400 810 8888"}}, false},
         {L"杰", L"周", L"", L"", {{L"", L"139 1234 5678"}}, true},
+        {L"Lei", L"Li", L"", L"", {}, true},
     };
     std::vector<std::unique_ptr<DBITEM_AdrBFriend>> people;
     ItemList contacts;
@@ -203,8 +204,10 @@ int main(int argc, char** argv) {
             person.PhoneLabels.push_back(label);
         }
         if (!sample.deleted) person.Emails = {{L"_$!<Work>!$_", L"someone@example.com"}, {L"Club", L"me@club.example"}};
-        person.Address = L"北京市朝阳区建国路 88 号";
-        person.Note = L"大学同学";
+        if (!sample.phones.empty()) {
+            person.Address = L"北京市朝阳区建国路 88 号";
+            person.Note = L"大学同学";
+        }
         person.time = kDay;
         person.deleted = sample.deleted ? 1 : 0;
         CompleteDisplayName(person);
@@ -213,7 +216,8 @@ int main(int argc, char** argv) {
     view->ShowRecords(kCategoryContacts, contacts);
     shoot("contacts");
     // The card of each of the others.
-    const char* const cardShots[] = {"contact-card-western", "contact-card-organisation", "contact-card-deleted"};
+    const char* const cardShots[] = {"contact-card-western", "contact-card-organisation", "contact-card-deleted",
+                                     "contact-card-name-only"};
     for (size_t sample = 1; sample < people.size(); ++sample) {
         CXMsgList& list = *view->Partners();
         for (int row = 0; row < list.Count(); ++row)
