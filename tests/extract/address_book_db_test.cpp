@@ -262,10 +262,12 @@ TEST_F(AddressBookDB, PhoneIndexLookups) {
     }
 }
 
-TEST_F(AddressBookDB, PhoneticNameHeadsThePhonesAndMultiValuesStayInTheirSlots) {
+TEST_F(AddressBookDB, PhoneticNameStaysANameAndMultiValuesStayInTheirSlots) {
     const DBITEM_AdrBFriend* phonetic = ByRowId(book.phonetic);
     ASSERT_NE(phonetic, nullptr);
-    EXPECT_EQ(phonetic->PrimaryPhone, L"Zhang");
+    // A phonetic name is never taken for a phone number.
+    EXPECT_EQ(phonetic->FirstPhonetic, L"Zhang");
+    EXPECT_EQ(phonetic->PrimaryPhone, L"13700000000");
     EXPECT_EQ(phonetic->Phones, std::vector<std::wstring>{L"13700000000"});
 
     const DBITEM_AdrBFriend* nickname = ByRowId(book.nickname);

@@ -26,7 +26,7 @@ const TableMap<DBITEM_AdrBFriend>& PersonMap() {
             {"Last", ColumnUse::kOptional, [](Person& p, const StoredValue& v) { p.Last = WideText(v); }},
             {"Middle", ColumnUse::kOptional, [](Person& p, const StoredValue& v) { p.Middle = WideText(v); }},
             {"FirstPhonetic", ColumnUse::kOptional,
-             [](Person& p, const StoredValue& v) { p.PrimaryPhone = WideText(v); }},
+             [](Person& p, const StoredValue& v) { p.FirstPhonetic = WideText(v); }},
             {"MiddlePhonetic", ColumnUse::kOptional,
              [](Person& p, const StoredValue& v) { p.MiddlePhonetic = WideText(v); }},
             {"LastPhonetic", ColumnUse::kOptional,
@@ -44,7 +44,7 @@ const TableMap<DBITEM_AdrBFriend>& PersonMap() {
         },
         // A person found in free space needs something to be known by.
         [](const Person& p) {
-            for (const std::wstring* text : {&p.First, &p.Last, &p.Middle, &p.PrimaryPhone, &p.MiddlePhonetic,
+            for (const std::wstring* text : {&p.First, &p.Last, &p.Middle, &p.FirstPhonetic, &p.MiddlePhonetic,
                                              &p.LastPhonetic, &p.DisplayName, &p.JobTitle, &p.Organization})
                 if (!text->empty()) return true;
             return false;

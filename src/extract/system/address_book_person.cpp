@@ -28,6 +28,7 @@ void DBITEM_AdrBFriend::ListFields(RecordFieldList& fields) const {
     fields.push_back({"Last", Utf8(Last)});
     fields.push_back({"Middle", Utf8(Middle)});
     fields.push_back({"PrimaryPhone", Utf8(PrimaryPhone)});
+    fields.push_back({"FirstPhonetic", Utf8(FirstPhonetic)});
     fields.push_back({"MiddlePhonetic", Utf8(MiddlePhonetic)});
     fields.push_back({"LastPhonetic", Utf8(LastPhonetic)});
     fields.push_back({"Organization", Utf8(Organization)});

@@ -41,9 +41,10 @@ struct DBITEM_AdrBFriend : BaseItem {
     std::wstring First;
     std::wstring Last;
     std::wstring Middle;
-    // Taken from the FirstPhonetic column; the first phone number read for
-    // the person lands here only while it is empty.
+    // The first phone number read for the person (of a carved person, the
+    // number its search row names).
     std::wstring PrimaryPhone;
+    std::wstring FirstPhonetic;
     std::wstring MiddlePhonetic;
     std::wstring LastPhonetic;
     std::wstring Organization;
