@@ -12,7 +12,12 @@ std::string PickStorageDrive(const std::vector<platform::DriveSpace>& drives) {
 }
 
 std::string ChooseDefaultStorageFolder(const std::string& iniPath, const std::string& sectionName) {
-    const std::string root = PickStorageDrive(platform::WritableDrives());
+    return ChooseDefaultStorageFolder(iniPath, sectionName, platform::WritableDrives());
+}
+
+std::string ChooseDefaultStorageFolder(const std::string& iniPath, const std::string& sectionName,
+                                       const std::vector<platform::DriveSpace>& drives) {
+    const std::string root = PickStorageDrive(drives);
     if (root.empty()) return root;
     const std::string folder = platform::JoinPath(root, "IphoneBackups");
     platform::WriteIniString(iniPath, sectionName, "BackupPath", folder);

@@ -16,3 +16,6 @@ std::string PickStorageDrive(const std::vector<platform::DriveSpace>& drives);
 // settings, looked up by the caller) and returns it. Nothing is written and
 // the result is empty when no drive reports its free space.
 std::string ChooseDefaultStorageFolder(const std::string& iniPath, const std::string& sectionName);
+// The same among the given drives.
+std::string ChooseDefaultStorageFolder(const std::string& iniPath, const std::string& sectionName,
+                                       const std::vector<platform::DriveSpace>& drives);

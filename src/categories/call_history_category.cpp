@@ -1,12 +1,13 @@
 // Call history: the calls of CallHistory.storedata, named through the
 // contacts, and their export rows: name, number, date and time, direction,
-// and the duration in seconds or the text for a call that was not connected,
+// and the duration in words or the text for a call that was not connected,
 // both from the one rule the data view shows them by.
 #include "categories/category_export_rows.h"
 #include "categories/category_registry.h"
 #include "categories/category_result.h"
 #include "categories/record_names.h"
 #include "categories/store_lookup.h"
+#include "extract/system/call_duration_text.h"
 #include "extract/system/call_history_db.h"
 #include "extract/system/call_outcome.h"
 #include "model/analysis_notice.h"
@@ -33,8 +34,7 @@ void CallRow(const DBITEM_CallHistory& call, ExportRowTexts& texts, ExportRow& r
     row.Add(ExportField::DateTime(call.time));
     const CallOutcome outcome = OutcomeOf(call);
     row.Add(ExportField::LanguageKey(CallExportTypeKey(outcome)));
-    const wchar_t* notConnected = CallNotConnectedKey(outcome);
-    row.Add(notConnected ? ExportField::LanguageKey(notConnected) : ExportField::Seconds(ConnectedSeconds(call)));
+    row.Add(texts.Text(4, CallDurationText(call)));
 }
 
 void ExportRows(ExportWriter& writer, const std::vector<BaseItem*>& selected) {

@@ -1,6 +1,5 @@
 #include "export/export_field_text.h"
 
-#include <cstdio>
 #include <cwchar>
 
 #include "config/language_text.h"
@@ -37,17 +36,6 @@ void ExportFieldTexts::Append(std::string& out, const ExportField& field) {
             out.append(text, 0, at);
             out += std::to_string(static_cast<int64_t>(field.number));
             out.append(text, at + 2, std::string::npos);
-            return;
-        }
-        case ExportFieldKind::kSeconds: {
-            // "%f" is what std::to_wstring(double) writes.
-            char number[64];
-            const int length = std::snprintf(number, sizeof number, "%f", field.number);
-            if (length > 0 && static_cast<size_t>(length) < sizeof number)
-                out.append(number, static_cast<size_t>(length));
-            else
-                out += std::to_string(field.number);
-            out += LanguageTextOf(L"Second");
             return;
         }
     }

@@ -1,6 +1,6 @@
 // The rows of a table category's export, typed: the table (the language key
 // of its header line and its columns) and one row of fields per record. The
-// writers alone turn fields into text: dates, language texts, durations,
+// writers alone turn fields into text: dates, language texts,
 // quoting and page markup.
 #pragma once
 
@@ -44,14 +44,13 @@ enum class ExportFieldKind : unsigned char {
     kDateTime,     // seconds since 1970, written as RecordDateTimeText does
     kLanguageKey,  // written as the key's language text
     kLanguageKeyNumber,  // the same with its "%d" filled with the number
-    kSeconds,      // a duration: the number as std::to_wstring writes it, then the text of "Second"
 };
 
 struct ExportField {
     ExportFieldKind kind = ExportFieldKind::kEmpty;
     std::string_view text;         // kText; borrowed until the row is written
     const wchar_t* key = nullptr;  // kLanguageKey; a key that lives as long as the program
-    double number = 0;             // kDateTime, kSeconds, kLanguageKeyNumber
+    double number = 0;             // kDateTime, kLanguageKeyNumber
 
     static ExportField Text(std::string_view utf8) {
         ExportField field;
@@ -60,7 +59,6 @@ struct ExportField {
         return field;
     }
     static ExportField DateTime(double unixSeconds) { return Number(ExportFieldKind::kDateTime, unixSeconds); }
-    static ExportField Seconds(double seconds) { return Number(ExportFieldKind::kSeconds, seconds); }
     static ExportField LanguageKey(const wchar_t* languageKey) {
         ExportField field;
         field.kind = ExportFieldKind::kLanguageKey;

@@ -86,6 +86,8 @@ std::string ApplicationFolder() {
 
 std::string UserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 
+std::string UserBackupsFolder() { return JoinPath(UserDataFolder(), "tarvenix/backups"); }
+
 std::string UserConfigFolder() { return JoinPath(XdgFolder("XDG_CONFIG_HOME", ".config"), "tarvenix"); }
 
 std::string UserCacheFolder() { return JoinPath(XdgFolder("XDG_CACHE_HOME", ".cache"), "tarvenix"); }

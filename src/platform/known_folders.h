@@ -9,6 +9,9 @@ namespace platform {
 std::string ApplicationFolder();
 // $XDG_DATA_HOME or ~/.local/share: stands for the Windows application-data folder.
 std::string UserDataFolder();
+// "<user data>/tarvenix/backups": new backups go here when no drive offers a
+// folder, never beside the program. Not created here.
+std::string UserBackupsFolder();
 // $XDG_CONFIG_HOME or ~/.config, plus "/tarvenix".
 std::string UserConfigFolder();
 // $XDG_CACHE_HOME or ~/.cache, plus "/tarvenix".

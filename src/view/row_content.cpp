@@ -8,6 +8,7 @@
 #include "categories/record_names.h"
 #include "export/html_text.h"
 #include "extract/system/address_book_person.h"
+#include "extract/system/call_duration_text.h"
 #include "extract/system/call_history_record.h"
 #include "extract/system/call_outcome.h"
 #include "extract/system/message_records.h"
@@ -94,7 +95,6 @@ void AddAttachmentLine(RowContent& row, const DBITEM_Message& message) {
 
 RowContent CallRow(const DBITEM_CallHistory& call) {
     const CallOutcome outcome = OutcomeOf(call);
-    const wchar_t* notConnected = CallNotConnectedKey(outcome);
     RowContent row;
     row.layout = "Item_CallRecord.xml";
     row.deleted = call.deleted != 0;
@@ -102,7 +102,7 @@ RowContent CallRow(const DBITEM_CallHistory& call) {
         {"IText_id", RecordName(call)},
         {"IText_lastmsg", call.ZADDRESS},
         {"IText_type", LanguageText(CallRowTypeKey(outcome))},
-        {"IText_count", notConnected ? LanguageText(notConnected) : CallDurationText(ConnectedSeconds(call))},
+        {"IText_count", CallDurationText(call)},
         {"IText_location", CallLocationText(call.ZLOCATION)},
         {"IText_time", RecordDateTimeText(call.time)},
     };
@@ -236,19 +236,6 @@ const std::wstring* RowContent::Text(const std::string& control) const {
 std::wstring CountText(int items, int deleted) {
     if (deleted >= 1) return L"[" + std::to_wstring(items) + L"(" + std::to_wstring(deleted) + L")]";
     return L"[" + std::to_wstring(items) + L"]";
-}
-
-std::wstring CallDurationText(double seconds) {
-    // A carved duration can be any bit pattern: treat what is not a sane
-    // count of seconds as no answer rather than print nonsense.
-    if (!(seconds >= 1) || seconds > 1e9) return LanguageText(L"NoAnswer");
-    const long long total = static_cast<long long>(seconds);
-    const std::wstring second = LanguageText(L"Second");
-    const std::wstring minute = LanguageText(L"Minute");
-    if (total < 60) return std::to_wstring(total) + second;
-    if (total < 3600) return std::to_wstring(total / 60) + minute + std::to_wstring(total % 60) + second;
-    return std::to_wstring(total / 3600) + LanguageText(L"Hour") + std::to_wstring(total % 3600 / 60) + minute +
-           std::to_wstring(total % 60) + second;
 }
 
 std::wstring CallLocationText(const std::string& location) {

@@ -37,9 +37,6 @@ RowContent ItemRowContent(int category, const BaseItem& item);
 
 // "[10]", or "[10(2)]" when some items were deleted.
 std::wstring CountText(int items, int deleted);
-// "NoAnswer" for 0, else hours, minutes and seconds with the language's unit
-// words; fractions of a second are dropped.
-std::wstring CallDurationText(double seconds);
 // The place the phone stored with a number; its own "not found" marker reads
 // as "Unknown".
 std::wstring CallLocationText(const std::string& location);

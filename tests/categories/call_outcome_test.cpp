@@ -26,19 +26,18 @@ TEST(CallOutcome, TypeAndDurationAgreeInTheRowAndTheExport) {
         float seconds;
         const wchar_t* rowType;
         std::wstring rowDuration;
-        const wchar_t* exportType;
-        std::wstring exportDuration;
+        const wchar_t* exportType;  // the export writes the row's duration text
     } const cases[] = {
-        {1, 0, 65, L"DialOut", L"1" + T(L"Minute") + L"5" + T(L"Second"), L"DialledCall", L"65.000000" + T(L"Second")},
-        {1, 0, 0, L"DialOut", T(L"CancelledCall"), L"DialledCall", T(L"CancelledCall")},
-        {0, 1, 12, L"DialIn", L"12" + T(L"Second"), L"IncomingCall", L"12.000000" + T(L"Second")},
-        {0, 0, 0, L"MissedCall", T(L"NoAnswer"), L"MissedCall", T(L"NoAnswer")},
+        {1, 0, 65, L"DialOut", L"1" + T(L"Minute") + L"5" + T(L"Second"), L"DialledCall"},
+        {1, 0, 0, L"DialOut", T(L"CancelledCall"), L"DialledCall"},
+        {0, 1, 12, L"DialIn", L"12" + T(L"Second"), L"IncomingCall"},
+        {0, 0, 0, L"MissedCall", T(L"NoAnswer"), L"MissedCall"},
         // Answered by the flag, yet no second long: not answered.
-        {0, 1, 0, L"MissedCall", T(L"NoAnswer"), L"MissedCall", T(L"NoAnswer")},
-        {0, 1, 0.4f, L"MissedCall", T(L"NoAnswer"), L"MissedCall", T(L"NoAnswer")},
+        {0, 1, 0, L"MissedCall", T(L"NoAnswer"), L"MissedCall"},
+        {0, 1, 0.4f, L"MissedCall", T(L"NoAnswer"), L"MissedCall"},
         // Noise carved from free space is no duration.
-        {0, 1, -7, L"MissedCall", T(L"NoAnswer"), L"MissedCall", T(L"NoAnswer")},
-        {1, 1, 3e12f, L"DialOut", T(L"CancelledCall"), L"DialledCall", T(L"CancelledCall")},
+        {0, 1, -7, L"MissedCall", T(L"NoAnswer"), L"MissedCall"},
+        {1, 1, 3e12f, L"DialOut", T(L"CancelledCall"), L"DialledCall"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.originated) + " " + std::to_string(c.answered) + " " +
@@ -57,7 +56,7 @@ TEST(CallOutcome, TypeAndDurationAgreeInTheRowAndTheExport) {
         Category(kCategoryCallHistory).extraction->exportRows(writer, selected);
         ASSERT_EQ(writer.rows.size(), 1u);
         const std::wstring& line = writer.rows[0].text;
-        const std::wstring tail = L"," + T(c.exportType) + L"," + c.exportDuration + L"\r\n";
+        const std::wstring tail = L"," + T(c.exportType) + L"," + c.rowDuration + L"\r\n";
         EXPECT_EQ(line.substr(line.size() - std::min(line.size(), tail.size())), tail) << platform::WideToUtf8(line);
     }
 }

@@ -349,12 +349,13 @@ TEST_F(AnalyseExportCommand, AStoreWhoseLayoutIsNotRecognisedIsNamedNotSilentlyE
     const std::string stored = backup.Plan("HomeDomain", "Library/SMS/sms.db").storedPath;
     std::filesystem::create_directories(std::filesystem::path(stored).parent_path());
     {
-        // A message table without the column that tells sent from received.
+        // A message table without the columns that tell sent from received
+        // and whom it was with: no message can be read from it.
         AppDatabase db(stored, "");
         db.Exec("CREATE TABLE handle (ROWID INTEGER PRIMARY KEY, id TEXT);"
-                "CREATE TABLE message (ROWID INTEGER PRIMARY KEY, guid TEXT, text TEXT, handle_id INTEGER);"
+                "CREATE TABLE message (ROWID INTEGER PRIMARY KEY, guid TEXT, text TEXT);"
                 "INSERT INTO handle VALUES (1, '+8613800000001');"
-                "INSERT INTO message VALUES (1, 'G-1', 'hello', 1);");
+                "INSERT INTO message VALUES (1, 'G-1', 'hello');");
     }
     backup.Register("HomeDomain", "Library/SMS/sms.db");
     backup.Finish();
@@ -367,15 +368,20 @@ TEST_F(AnalyseExportCommand, AStoreWhoseLayoutIsNotRecognisedIsNamedNotSilentlyE
     EXPECT_EQ(lines[0]["code"].asString(), "layout_not_recognised");
     EXPECT_EQ(lines[0]["table"].asString(), "message");
     EXPECT_NE(lines[0]["file"].asString().find(backup.folder()), std::string::npos);
-    EXPECT_EQ(lines[0]["columns"].size(), 4u);
-    ASSERT_EQ(lines[0]["missing"].size(), 1u);
-    EXPECT_EQ(lines[0]["missing"][0].asString(), "is_sent");
+    EXPECT_EQ(lines[0]["columns"].size(), 3u);
+    ASSERT_EQ(lines[0]["missing"].size(), 2u);
+    EXPECT_EQ(lines[0]["missing"][1].asString(), "is_sent");
+    // The page is empty because the store could not be read, not for want of data.
+    EXPECT_EQ(lines[1]["code"].asString(), "store_unreadable");
+    EXPECT_EQ(lines[1]["file"].asString(), lines[0]["file"].asString());
+    EXPECT_EQ(lines[1]["reason"].asString(), "table message lacks columns handle_id, is_sent");
     EXPECT_EQ(lines[2]["type"].asString(), "summary");
 
     const CommandOutput plain = RunSubcommand(RunAnalyseCommand, {backup.folder(), "5"});
     ASSERT_EQ(plain.code, 0) << plain.err;
     EXPECT_NE(plain.err.find("layout_not_recognised"), std::string::npos) << plain.err;
-    EXPECT_NE(plain.err.find("lacks is_sent"), std::string::npos) << plain.err;
+    EXPECT_NE(plain.err.find("lacks handle_id is_sent"), std::string::npos) << plain.err;
+    EXPECT_NE(plain.err.find("table message lacks columns handle_id, is_sent"), std::string::npos) << plain.err;
 }
 
 // A store SQLite refuses is carved, not given up on: what its pages hold is

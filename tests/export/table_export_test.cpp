@@ -226,7 +226,6 @@ TEST_F(TableExport, RecordTextCannotAddMarkupToThePage) {
 // quoted when needed and in one always quoted.
 TEST_F(TableExport, FieldsAreWrittenByTheirKind) {
     ScopedTimeZone utc("UTC");
-    const std::string second = Text(L"Second");
     const struct Case {
         const char* label;
         ExportField field;
@@ -238,7 +237,6 @@ TEST_F(TableExport, FieldsAreWrittenByTheirKind) {
         {"date and time", ExportField::DateTime(1478307200.75), "2016-11-05 00:53:20 ", "2016-11-05 00:53:20 "},
         {"date past any calendar", ExportField::DateTime(1e300), "", ""},
         {"language key", ExportField::LanguageKey(L"DialledCall"), Text(L"DialledCall"), Text(L"DialledCall")},
-        {"seconds", ExportField::Seconds(61.5), "61.500000" + second, "61.500000" + second},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -190,7 +190,7 @@ TEST_F(CallHistoryDB, DatesCountFromTwoThousandAndOne) {
     for (size_t i = 0; i < selected.size(); ++i) {
         const DBITEM_CallHistory& call = Call(selected[i]);
         EXPECT_EQ(writer.rows[i].text,
-                  call.ZNAME + L"," + call.ZADDRESS + L"," + dates[i / 2].utcText + L",已接来电,1.000000秒\r\n");
+                  call.ZNAME + L"," + call.ZADDRESS + L"," + dates[i / 2].utcText + L",已接来电,1秒\r\n");
     }
 }
 
@@ -221,8 +221,8 @@ TEST_F(CallHistoryDB, ExportLines) {
     EXPECT_EQ(writer.begun, 3);
     EXPECT_EQ(writer.header, L"姓名,号码,时间,类型,时长\r\n");
     const std::vector<std::wstring> expected = {
-        L"未知联系人,+15550101,2016-11-05 00:56:40 ,已接来电,61.500000秒\r\n",  // a deleted call keeps its fraction too
-        L"Alice,+8613800138000,2016-11-05 00:53:20 ,已拨电话,12.500000秒\r\n",
+        L"未知联系人,+15550101,2016-11-05 00:56:40 ,已接来电,1分1秒\r\n",  // whole seconds, as the row shows them
+        L"Alice,+8613800138000,2016-11-05 00:53:20 ,已拨电话,12秒\r\n",
         // A name holding a comma and quotes stays one column; a received
         // call that never connected was missed.
         L"\"Bob， \"\"the builder\"\"\",+15550100,2016-11-05 00:55:00 ,未接来电,未接通\r\n",

@@ -21,6 +21,7 @@
 #include "platform/text_codec.h"
 #include "product_language.h"
 #include "recording_export_writer.h"
+#include "run_sandbox.h"
 #include "scoped_time_zone.h"
 #include "temp_folder.h"
 
@@ -419,6 +420,73 @@ TEST(MessageKeys, SameTimeHandleAndLeadingTextMakeOneMessage) {
         EXPECT_EQ(MessageKey(a) == MessageKey(b), c.same);
         if (c.same) {
             EXPECT_EQ(std::hash<MessageKeyParts>{}(MessageKey(a)), std::hash<MessageKeyParts>{}(MessageKey(b)));
+        }
+    }
+}
+
+// The files a message carries, read from the attachment tables of each
+// layout by column name; a store without those tables still lists every
+// message and has nothing to say about it.
+TEST_F(MessageDB, AttachmentsOfEveryLayout) {
+    const std::string kObject = "\xEF\xBF\xBC";  // the text of a message that is only a file
+    for (const MessageStoreLayout& layout : MessageStoreLayouts()) {
+        for (const bool withTables : {true, false}) {
+            SCOPED_TRACE(std::string(layout.label) + (withTables ? "" : ", no attachment tables"));
+            RunSandbox sandbox;
+            const std::string path = folder.Sub(std::string(layout.schemaFile) + (withTables ? ".a.db" : ".n.db"));
+            {
+                MessageStoreFixture store(path, layout);
+                const int64_t alice = store.AddHandle("+8613800138000");
+                auto message = [&](const std::string& text, int64_t seconds) {
+                    FixtureMessage m;
+                    m.text = text;
+                    m.handleId = alice;
+                    m.date = store.StoreDate(seconds);
+                    return store.AddMessage(m);
+                };
+                const int64_t photo = message(kObject, 500000000);
+                const int64_t two = message("two files", 500000100);
+                message("no file", 500000200);
+                store.AddAttachment(photo, {"~/Library/SMS/Attachments/1a/10/AB-12/IMG_0001.jpeg", "IMG_0001.jpeg",
+                                            204800, "image/jpeg"});
+                // A name with quotes of both kinds; a file the store says no
+                // size of and gives no name to goes by its stored file's name.
+                store.AddAttachment(two, {"~/Library/SMS/Attachments/2b/11/CD-34/x.pdf", "Bob's \"plan\".pdf", 5120,
+                                          "application/pdf"});
+                store.AddAttachment(two, {"~/Library/SMS/Attachments/2b/11/CD-35/clip.mov", "", 0, "video/quicktime"});
+                if (!withTables) store.DropAttachmentTables();
+            }
+            CMessageDB messages(nullptr);
+            ASSERT_NE(messages.Open(path.c_str(), 0), 0);
+            messages.Close();
+            ASSERT_EQ(messages.Results().size(), 1u);
+            const DBITEM_MsgFriend& conversation = Conversation(messages.Results().front());
+            ASSERT_EQ(conversation.items.size(), 3u);
+
+            struct Expected {
+                const char* name;
+                int64_t bytes;
+            };
+            const std::vector<std::vector<Expected>> expected = {
+                {{"IMG_0001.jpeg", 204800}},
+                {{"Bob's \"plan\".pdf", 5120}, {"clip.mov", 0}},
+                {},
+            };
+            for (size_t i = 0; i < expected.size(); ++i) {
+                const DBITEM_Message& m = Message(conversation.items[i]);
+                if (!withTables || expected[i].empty()) {
+                    EXPECT_EQ(m.Attachments, nullptr) << m.Text;
+                    continue;
+                }
+                ASSERT_NE(m.Attachments, nullptr) << m.Text;
+                ASSERT_EQ(m.Attachments->size(), expected[i].size()) << m.Text;
+                for (size_t f = 0; f < expected[i].size(); ++f) {
+                    EXPECT_EQ((*m.Attachments)[f].name, expected[i][f].name);
+                    EXPECT_EQ((*m.Attachments)[f].bytes, expected[i][f].bytes);
+                }
+            }
+            for (const std::string& line : sandbox.RunFileLines("log.txt"))
+                EXPECT_EQ(line.find("attachment"), std::string::npos) << line;
         }
     }
 }

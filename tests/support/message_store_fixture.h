@@ -17,6 +17,10 @@ struct MessageStoreLayout {
     bool nanosecondDates;  // iOS 11 on: dates in nanoseconds since 2001
     int messageColumns;    // the message table's own column count
     int handleColumns;
+    // The schema file whose attachment and message_attachment_join tables
+    // the store gets: the trimmed iOS 14 file lacks them, so it takes the
+    // newest shape there is.
+    const char* attachmentSchemaFile;
 };
 
 // iOS 10.2 (60 columns, seconds), iOS 11.2 (64, nanoseconds), iOS 14
@@ -29,6 +33,13 @@ struct FixtureMessage {
     int64_t date = 0;                   // as the store keeps it
     FixtureValue isSent = int64_t{0};   // NULL allowed
     std::string guid;                   // empty: one made from the message's number
+};
+
+struct FixtureAttachment {
+    std::string filename;      // the stored file, "~/Library/SMS/Attachments/..."; empty: NULL
+    std::string transferName;  // the name it was sent under; empty: NULL
+    int64_t totalBytes = 0;
+    std::string mimeType = "image/jpeg";
 };
 
 class MessageStoreFixture {
@@ -45,6 +56,12 @@ public:
     int64_t AddMessage(const FixtureMessage& message);
     // `count` messages of the filler handle, made on first use.
     void AddFiller(int count);
+    // Adds an attachment row and its join row to `messageRowId`; returns the
+    // attachment's ROWID. The tables are made on first use when the layout's
+    // schema file lacks them.
+    int64_t AddAttachment(int64_t messageRowId, const FixtureAttachment& attachment);
+    // A store without the attachment tables, as trimmed stores are.
+    void DropAttachmentTables();
     void DeleteMessage(int64_t rowId);
     void DeleteHandle(int64_t rowId);
     // A store date for `seconds` since 2001 in this layout's unit.
@@ -58,4 +75,5 @@ private:
     MessageStoreLayout layout_;
     int messages_ = 0;
     int64_t fillerHandle_ = 0;
+    int attachments_ = 0;
 };

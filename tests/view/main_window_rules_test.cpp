@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,10 @@ TEST(TextFields, FillInOrderAndLeaveTheRestAlone) {
 
 class BackupRootTest : public ::testing::Test {
 protected:
-    BackupRootTest() { env_.Set("XDG_CONFIG_HOME", temp_.Sub("config")); }
+    BackupRootTest() {
+        env_.Set("XDG_CONFIG_HOME", temp_.Sub("config"));
+        env_.Set("XDG_DATA_HOME", temp_.Sub("data"));
+    }
     TempFolder temp_;
     EnvOverride env_;
 };
@@ -67,6 +71,39 @@ TEST_F(BackupRootTest, UnusableFolderIsReplacedAndRemembered) {
     EXPECT_NE(choice.root, unusable);
     // Whatever was chosen is what the settings now hold.
     EXPECT_EQ(ReadStorageSetting("BackupPath"), choice.root);
+}
+
+TEST_F(BackupRootTest, TheProgramsFolderIsNeverTheRoot) {
+    const std::string app = temp_.Sub("app");
+    fs::create_directories(app);
+    const std::string userBackups = temp_.Sub("data/tarvenix/backups");
+    const struct {
+        const char* name;
+        std::string configured;  // empty: nothing saved
+        std::vector<platform::DriveSpace> drives;
+        bool changed;
+    } cases[] = {
+        {"no drive reports its space", "", {}, false},
+        {"the setting of an older copy", app + "/backup", {}, true},
+        {"another spelling of it", app + "/../app/./backup", {}, true},
+        {"the roomiest drive is the program's", "", {{app, 1u << 30}}, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(SaveBackupRoot(c.configured));
+        fs::permissions(app, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+        const BackupRootChoice choice = ResolveBackupRoot(app, c.drives);
+        fs::permissions(app, fs::perms::owner_all, fs::perm_options::replace);
+        EXPECT_EQ(choice.root, userBackups) << c.name;
+        EXPECT_EQ(choice.changed, c.changed) << c.name;
+        EXPECT_EQ(ReadStorageSetting("BackupPath"), userBackups) << c.name;
+        EXPECT_TRUE(fs::is_empty(app)) << c.name;
+    }
+    // Saved, the user's folder is used from then on and made when missing.
+    const BackupRootChoice next = ResolveBackupRoot(app, {});
+    EXPECT_EQ(next.root, userBackups);
+    EXPECT_FALSE(next.changed);
+    EXPECT_TRUE(fs::is_directory(userBackups));
+    EXPECT_TRUE(fs::is_empty(app));
 }
 
 TEST(FreshDeviceBackup, AnHourDecides) {

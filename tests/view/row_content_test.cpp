@@ -7,6 +7,7 @@
 
 #include "../extract/product_language.h"
 #include "extract/system/address_book_person.h"
+#include "extract/system/call_duration_text.h"
 #include "extract/system/call_history_record.h"
 #include "extract/system/message_records.h"
 #include "model/category_id.h"

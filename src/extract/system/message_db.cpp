@@ -1,5 +1,7 @@
 #include "extract/system/message_db.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -75,18 +77,40 @@ void CMessageDB::ReadHandles() {
     });
 }
 
+namespace {
+
+bool HasColumn(const std::vector<TableColumn>& layout, const char* column) {
+    return std::any_of(layout.begin(), layout.end(),
+                       [&](const TableColumn& each) { return strcasecmp(each.name.c_str(), column) == 0; });
+}
+
+// `column` of `layout` for a SELECT, else NULL: layouts differ, and a
+// missing name column only costs that name.
+std::string ColumnOrNull(const std::vector<TableColumn>& layout, const char* column, const char* alias) {
+    return HasColumn(layout, column) ? std::string(alias) + ".\"" + column + "\"" : std::string("NULL");
+}
+
+std::string LastPart(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
 void CMessageDB::ReadAttachments() {
-    // A layout without these tables fails the query and lists no files.
-    static const char kSql[] =
-        "SELECT j.message_id, a.transfer_name, a.filename, a.total_bytes FROM message_attachment_join j "
-        "JOIN attachment a ON a.ROWID = j.attachment_id ORDER BY j.message_id, a.ROWID";
-    ForEachRow(kSql, [this](CppSQLite3Query& row) {
+    // A store without these tables (trimmed, or from a layout that lacks
+    // them) simply lists no files.
+    const std::vector<TableColumn> join = ReadTableLayout(*this, "message_attachment_join");
+    const std::vector<TableColumn> files = ReadTableLayout(*this, "attachment");
+    if (!HasColumn(join, "message_id") || !HasColumn(join, "attachment_id") || files.empty()) return;
+    const std::string sql = "SELECT j.message_id, " + ColumnOrNull(files, "transfer_name", "a") + ", " +
+                            ColumnOrNull(files, "filename", "a") + ", " + ColumnOrNull(files, "total_bytes", "a") +
+                            " FROM message_attachment_join j JOIN attachment a ON a.ROWID = j.attachment_id"
+                            " ORDER BY j.message_id, a.ROWID";
+    ForEachRow(sql, [this](CppSQLite3Query& row) {
         MessageAttachment file;
         file.name = platform::SanitizeUtf8(row.getStringField(1));
-        if (file.name.empty()) {
-            const std::string stored = platform::SanitizeUtf8(row.getStringField(2));
-            file.name = stored.substr(stored.find_last_of('/') == std::string::npos ? 0 : stored.find_last_of('/') + 1);
-        }
+        if (file.name.empty()) file.name = LastPart(platform::SanitizeUtf8(row.getStringField(2)));
         file.bytes = std::max<int64_t>(0, row.getInt64Field(3));
         attachments_[static_cast<int32_t>(row.getInt64Field(0))].push_back(std::move(file));
     });
