@@ -485,6 +485,8 @@ TEST_F(MessageDB, AttachmentsOfEveryLayout) {
                     EXPECT_EQ((*m.Attachments)[f].bytes, expected[i][f].bytes);
                 }
             }
+            // The mark the store leaves where the file sat is not text.
+            EXPECT_EQ(Message(conversation.items[0]).Text, "");
             for (const std::string& line : sandbox.RunFileLines("log.txt"))
                 EXPECT_EQ(line.find("attachment"), std::string::npos) << line;
         }

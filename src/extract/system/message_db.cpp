@@ -10,6 +10,19 @@
 #include "extract/system/attributed_body.h"
 #include "platform/text_codec.h"
 
+namespace {
+
+// The store puts U+FFFC where each attachment sat in the text; the
+// attachments are listed on their own, so the mark only adds a box glyph
+// to a bubble and a "?" to a spreadsheet.
+std::string WithoutAttachmentMarks(std::string text) {
+    static const std::string kMark = "\xEF\xBF\xBC";
+    for (size_t at = text.find(kMark); at != std::string::npos; at = text.find(kMark, at)) text.erase(at, kMark.size());
+    return text;
+}
+
+}  // namespace
+
 const TableMap<DBITEM_Message>& MessageMap() {
     using Message = DBITEM_Message;
     static const TableMap<Message> map = {
@@ -17,11 +30,11 @@ const TableMap<DBITEM_Message>& MessageMap() {
         {
             {"ROWID", ColumnUse::kOptional, [](Message& m, const StoredValue& v) { m.RowId = Integer32(v); }},
             {"guid", ColumnUse::kOptional, [](Message& m, const StoredValue& v) { m.Guid = ValidUtf8Text(v); }},
-            {"text", ColumnUse::kOptional, [](Message& m, const StoredValue& v) { m.Text = ValidUtf8Text(v); }},
+            {"text", ColumnUse::kOptional, [](Message& m, const StoredValue& v) { m.Text = WithoutAttachmentMarks(ValidUtf8Text(v)); }},
             // From iOS 16 on many messages keep their text only here.
             {"attributedBody", ColumnUse::kOptional,
              [](Message& m, const StoredValue& v) {
-                 if (m.Text.empty()) m.Text = platform::SanitizeUtf8(AttributedBodyText(Bytes(v)));
+                 if (m.Text.empty()) m.Text = WithoutAttachmentMarks(platform::SanitizeUtf8(AttributedBodyText(Bytes(v))));
              }},
             // The conversation a message belongs to.
             {"handle_id", ColumnUse::kKey, [](Message& m, const StoredValue& v) { m.HandleId = Integer32(v); }},
