@@ -308,6 +308,9 @@ TEST_F(MainFrameTest, IdleWindowClosesWithoutAQuestion) {
         Click(prompt, "no");
     }, 1500);
     ASSERT_TRUE(Click(frame_.get(), "btn_close"));
+    // A prompt is modal: had one shown, it was answered before the click
+    // returned. The watcher runs out before `asked` goes out of scope.
+    Pump(1600);
     EXPECT_FALSE(asked);
     EXPECT_FALSE(frame_->isVisible());
 }
