@@ -57,11 +57,15 @@ int main(int argc, char** argv) {
     frame.SwitchLanguage(language == "EN" ? 1 : 0);
     frame.show();
     bool ok = Save(&frame, out, prefix + "01-start");
-    for (const int tab : {0, 2}) {
-        frame.Ctl().SelectTab("tl_main", tab);
-        ok = Save(&frame, out, prefix + (tab == 0 ? "01a-device-tab" : "01b-computer-tab")) && ok;
+    // The tabs as the option buttons choose them, the chosen one highlighted.
+    const struct {
+        const char* option;
+        const char* name;
+    } tabs[] = {{"opt_recovery_from_device", "01a-device-tab"}, {"opt_recovery_for_pc_data", "01b-computer-tab"}};
+    for (const auto& tab : tabs) {
+        ok = Click(&frame, tab.option) && Save(&frame, out, prefix + tab.name) && ok;
     }
-    frame.Ctl().SelectTab("tl_main", 1);
+    ok = Click(&frame, "opt_recovery_from_itunes") && ok;
 
     // The menus, popped up where the user opens them.
     const auto menu = [&](ui::Menu& shown, const std::string& name) {
