@@ -33,7 +33,7 @@ void CallRow(const DBITEM_CallHistory& call, ExportRowTexts& texts, ExportRow& r
     row.Add(texts.Text(1, call.ZADDRESS));
     row.Add(ExportField::DateTime(call.time));
     const CallOutcome outcome = OutcomeOf(call);
-    row.Add(ExportField::LanguageKey(CallExportTypeKey(outcome)));
+    row.Add(ExportField::LanguageKey(KeysOf(outcome).exportType));
     row.Add(texts.Text(4, CallDurationText(call)));
 }
 

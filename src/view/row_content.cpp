@@ -101,7 +101,7 @@ RowContent CallRow(const DBITEM_CallHistory& call) {
     row.texts = {
         {"IText_id", RecordName(call)},
         {"IText_lastmsg", call.ZADDRESS},
-        {"IText_type", LanguageText(CallRowTypeKey(outcome))},
+        {"IText_type", LanguageText(KeysOf(outcome).rowType)},
         {"IText_count", CallDurationText(call)},
         {"IText_location", CallLocationText(call.ZLOCATION)},
         {"IText_time", RecordDateTimeText(call.time)},

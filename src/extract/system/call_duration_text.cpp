@@ -4,7 +4,7 @@
 #include "extract/system/call_outcome.h"
 
 std::wstring CallDurationText(const DBITEM_CallHistory& call) {
-    if (const wchar_t* notConnected = CallNotConnectedKey(OutcomeOf(call))) return LanguageText(notConnected);
+    if (const wchar_t* notConnected = KeysOf(OutcomeOf(call)).notConnected) return LanguageText(notConnected);
     return CallDurationText(ConnectedSeconds(call));
 }
 

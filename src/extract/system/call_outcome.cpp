@@ -21,32 +21,13 @@ CallOutcome OutcomeOf(const DBITEM_CallHistory& call) {
     return connected ? CallOutcome::kIncoming : CallOutcome::kMissed;
 }
 
-const wchar_t* CallRowTypeKey(CallOutcome outcome) {
-    switch (outcome) {
-        case CallOutcome::kOutgoing:
-        case CallOutcome::kOutgoingNotConnected: return L"DialOut";
-        case CallOutcome::kIncoming: return L"DialIn";
-        case CallOutcome::kMissed: break;
-    }
-    return L"MissedCall";
-}
-
-const wchar_t* CallExportTypeKey(CallOutcome outcome) {
-    switch (outcome) {
-        case CallOutcome::kOutgoing:
-        case CallOutcome::kOutgoingNotConnected: return L"DialledCall";
-        case CallOutcome::kIncoming: return L"IncomingCall";
-        case CallOutcome::kMissed: break;
-    }
-    return L"MissedCall";
-}
-
-const wchar_t* CallNotConnectedKey(CallOutcome outcome) {
-    switch (outcome) {
-        case CallOutcome::kOutgoingNotConnected: return L"CancelledCall";
-        case CallOutcome::kMissed: return L"NoAnswer";
-        case CallOutcome::kOutgoing:
-        case CallOutcome::kIncoming: break;
-    }
-    return nullptr;
+const CallOutcomeKeys& KeysOf(CallOutcome outcome) {
+    // In the order of the enumeration.
+    static const CallOutcomeKeys kKeys[] = {
+        {L"DialOut", L"DialledCall", nullptr},
+        {L"DialOut", L"DialledCall", L"CancelledCall"},
+        {L"DialIn", L"IncomingCall", nullptr},
+        {L"MissedCall", L"MissedCall", L"NoAnswer"},
+    };
+    return kKeys[static_cast<int>(outcome)];
 }

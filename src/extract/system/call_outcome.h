@@ -20,9 +20,10 @@ CallOutcome OutcomeOf(const DBITEM_CallHistory& call);
 // duration that is no sane count of seconds counts as not connected).
 double ConnectedSeconds(const DBITEM_CallHistory& call);
 
-// The language keys of an outcome: the short type of the data view's row,
-// the type of the export, and for a call that was not connected the text
-// that stands for its duration (null for a connected call).
-const wchar_t* CallRowTypeKey(CallOutcome outcome);
-const wchar_t* CallExportTypeKey(CallOutcome outcome);
-const wchar_t* CallNotConnectedKey(CallOutcome outcome);
+// The language keys of an outcome.
+struct CallOutcomeKeys {
+    const wchar_t* rowType;       // the short type of the data view's row
+    const wchar_t* exportType;    // the type of the export
+    const wchar_t* notConnected;  // what stands for the duration of a call not connected; null if connected
+};
+const CallOutcomeKeys& KeysOf(CallOutcome outcome);
