@@ -261,8 +261,6 @@ void CMainFrame::OnClick(const ui::Notify& notify) {
         ChooseCategory(Find(name), name);
     else if (name == "btn_return")
         ShowWorkPage(kPageCategories);
-    else if (name == "btn_pc_down")
-        DownloadCompanion();
     else if (dataView_)
         dataView_->OnNotify(notify);
 }

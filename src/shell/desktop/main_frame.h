@@ -139,9 +139,6 @@ private:
     void StartFullBackup();
     void StartBackupFolderQuery();
     void ShowUpdateNotice();
-    void OpenUpdateWindow();
-    void PackageAppData(int category);
-    void DownloadCompanion();
 
     Options options_;
     std::string backupRoot_;

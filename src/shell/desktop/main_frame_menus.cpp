@@ -16,7 +16,6 @@
 #include "shell/desktop/history_rec_ui.h"
 #include "shell/desktop/main_frame.h"
 #include "shell/desktop/message_dialog.h"
-#include "shell/desktop/update_wnd.h"
 #include "config/language_text.h"
 #include "config/text_fields.h"
 #include "shell/ui/ui_skin.h"
@@ -39,8 +38,6 @@ void CMainFrame::OnMenu(const std::string& name) {
         about.DoModal(this);
     } else if (platform::EqualsIgnoreCase(name, "Exit")) {
         QuitPrompt();
-    } else if (platform::EqualsIgnoreCase(name, "update")) {
-        OpenUpdateWindow();
     } else if (platform::EqualsIgnoreCase(name, "Web")) {
         OpenConfiguredLink(L"Web");
     } else if (platform::EqualsIgnoreCase(name, "ChangeBackupDir")) {
@@ -55,12 +52,6 @@ void CMainFrame::OnMenu(const std::string& name) {
     } else if (platform::EqualsIgnoreCase(name, "Language_english")) {
         SwitchLanguage(1);
         ApplyMenuStates();
-    } else if (platform::EqualsIgnoreCase(name, "ExportWx")) {
-        PackageAppData(2);
-    } else if (platform::EqualsIgnoreCase(name, "ExportQq")) {
-        PackageAppData(0);
-    } else if (platform::EqualsIgnoreCase(name, "ExportNote")) {
-        PackageAppData(8);
     }
 }
 
@@ -156,19 +147,4 @@ void CMainFrame::StartBackupFolderQuery() {
 
 void CMainFrame::ShowUpdateNotice() {
     // The configuration carries no update notice until the update check exists.
-}
-
-void CMainFrame::OpenUpdateWindow() {
-    // The version query starts here once the update check exists; the window
-    // itself already tells the current version.
-    CUpdateWnd window;
-    window.DoModal(this);
-}
-
-void CMainFrame::PackageAppData(int /*category*/) {
-    // Packing app data into a partial backup comes with the packaging work.
-}
-
-void CMainFrame::DownloadCompanion() {
-    // The companion installer download comes with the driver installation work.
 }
