@@ -5,21 +5,25 @@
 #include "shell/desktop/desktop_open.h"
 #include "view/export_report_text.h"
 
+namespace {
+
+// A failed export may still have a folder with what it wrote.
+bool CanOpen(const ExportReport& report) { return platform::DirectoryExists(report.folder); }
+
+}  // namespace
+
 void PrepareExportNotice(CMessageDialog& dialog, const ExportReport& report) {
     dialog.SetTexts(LanguageText(L"PromptTitle"), ExportReportText(report));
-    dialog.SetButtonTexts(LanguageText(L"OpenExportFolder"), LanguageText(L"OK"));
+    if (CanOpen(report))
+        dialog.SetButtonTexts(LanguageText(L"OpenExportFolder"), LanguageText(L"OK"));
+    else
+        dialog.SetButtonTexts(LanguageText(L"OK"), std::wstring());
 }
 
 void ShowExportNotice(QWidget* owner, const ExportReport& report) {
     if (!report.ran) return;
-    // A failed export may still have a folder with what it wrote.
-    const bool canOpen = platform::DirectoryExists(report.folder);
+    const bool canOpen = CanOpen(report);
     CMessageDialog dialog(owner, !canOpen);
-    if (canOpen) {
-        PrepareExportNotice(dialog, report);
-    } else {
-        dialog.SetTexts(LanguageText(L"PromptTitle"), ExportReportText(report));
-        dialog.SetButtonTexts(LanguageText(L"OK"), std::wstring());
-    }
+    PrepareExportNotice(dialog, report);
     if (dialog.DoModal() == 1 && canOpen) OpenWithDesktop(report.folder);
 }

@@ -8,8 +8,8 @@
 #include "export/export_report.h"
 #include "shell/desktop/message_dialog.h"
 
-// Sets `dialog` (a two-button prompt) up for `report`: "open folder" first
-// when there is a folder to open.
+// Sets `dialog` up for `report`: "open folder" and "OK" when there is a
+// folder to open (a two-button prompt), else "OK" alone.
 void PrepareExportNotice(CMessageDialog& dialog, const ExportReport& report);
 
 // Shows the notice modally over `owner` and opens the folder when asked.
