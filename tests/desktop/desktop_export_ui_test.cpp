@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "categories/category_registry.h"
 #include "desktop/support/window_driver.h"
 #include "export/export_fixture.h"
 #include "export/export_run.h"
@@ -98,11 +97,7 @@ protected:
     }
 
     ExportSource CallHistory() {
-        ExportSource source;
-        source.category = kCategoryCallHistory;
-        source.kind = Category(source.category).exportKind;
-        source.deviceName = "Phone";
-        source.appFolder = BuiltAppFolder();
+        ExportSource source = TestExportSource(kCategoryCallHistory, "Phone");
         source.operation = [this](ExportContext& context) {
             // Held until the test has seen the window show the run's start.
             operationWaited = gate.Wait();

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "categories/category_registry.h"
 #include "export/export_run.h"
 #include "export_fixture.h"
 #include "model/category_id.h"
@@ -107,12 +106,7 @@ protected:
 };
 
 TEST_F(BrowserPage, TableRowsShowDeletedOnesColouredAndRunNoRecordText) {
-    ExportSource source;
-    source.category = kCategoryMessages;
-    source.kind = Category(source.category).exportKind;
-    source.chatHeaderKey = Category(source.category).chatHeaderKey;
-    source.deviceName = "Phone";
-    source.appFolder = BuiltAppFolder();
+    ExportSource source = TestExportSource(kCategoryMessages, "Phone");
     source.operation = [](ExportContext& context) {
         context.table.Begin(3);
         context.table.Header(kTestTable);
@@ -151,11 +145,7 @@ TEST_F(BrowserPage, TableRowsShowDeletedOnesColouredAndRunNoRecordText) {
 }
 
 TEST_F(BrowserPage, DeletedRowsCarryAMarkInWordsAndMessagesKeepTheirLines) {
-    ExportSource source;
-    source.category = kCategoryMessages;
-    source.kind = Category(source.category).exportKind;
-    source.deviceName = "Emma's iPhone";
-    source.appFolder = BuiltAppFolder();
+    ExportSource source = TestExportSource(kCategoryMessages, "Emma's iPhone");
     source.operation = [](ExportContext& context) {
         context.table.Begin(2);
         context.table.Header(kTestTable);
@@ -198,12 +188,7 @@ TEST_F(BrowserPage, NavigationStripesAndSelectsAndChatPagesShowScriptAsText) {
         conversation.messages.push_back(message);
         account.conversations.push_back(conversation);
     }
-    ExportSource source;
-    source.category = kCategoryQqChat;
-    source.kind = Category(source.category).exportKind;
-    source.chatHeaderKey = Category(source.category).chatHeaderKey;
-    source.deviceName = "Phone";
-    source.appFolder = BuiltAppFolder();
+    ExportSource source = TestExportSource(kCategoryQqChat, "Phone");
     source.operation = [&account](ExportContext& context) { context.chat = account; };
     BaseItem entry;
     ExportProgress progress(nullptr);

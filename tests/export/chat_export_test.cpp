@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "categories/category_registry.h"
 #include "export/export_run.h"
 #include "export/export_line_text.h"
 #include "export/web_assets.h"
@@ -107,11 +106,7 @@ protected:
     }
 
     std::string Export(const ChatExportAccount& account, const std::string& appFolder) {
-        ExportSource source;
-        source.category = kCategoryWxChat;
-        source.kind = Category(source.category).exportKind;
-        source.chatHeaderKey = Category(source.category).chatHeaderKey;
-        source.deviceName = "Phone";
+        ExportSource source = TestExportSource(kCategoryWxChat, "Phone");
         source.appFolder = appFolder;
         source.operation = [&account](ExportContext& context) { context.chat = account; };
         BaseItem entry;

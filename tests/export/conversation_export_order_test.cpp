@@ -21,11 +21,7 @@ TEST_F(ConversationExportOrder, CsvAndPageFollowTheTimeOrderOfTheView) {
                         {L"middle", 200, false, true}});
     chats.list.front()->selected = 1;
 
-    ExportSource source;
-    source.category = kCategoryMessages;
-    source.kind = Category(source.category).exportKind;
-    source.deviceName = "Phone";
-    source.appFolder = BuiltAppFolder();
+    ExportSource source = TestExportSource(kCategoryMessages, "Phone");
     source.operation = [](ExportContext& context) {
         Category(kCategoryMessages).extraction->exportRows(context.table, context.selected);
     };

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "analysis/category_export.h"
 #include "env_override.h"
 #include "export/export_ui.h"
 #include "export/export_writer.h"
@@ -26,6 +27,13 @@ inline std::string BuiltAppFolder() { return platform::FolderOf(TARVENIX_BINARY)
 
 inline std::string Utf8(const std::wstring& text) { return platform::WideToUtf8(text); }
 inline std::string Text(const wchar_t* key) { return Utf8(LanguageText(key)); }
+
+// What an export of `category` for `deviceName` writes, with the built
+// program's skin/html; the test sets the operation.
+inline ExportSource TestExportSource(int category, const std::string& deviceName,
+                                     const std::string& backupFolder = std::string()) {
+    return CategoryExportSource(category, nullptr, backupFolder, deviceName, BuiltAppFolder());
+}
 
 // One entry of a data view list.
 struct TickedEntry : BaseItem {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "categories/category_registry.h"
 #include "export/export_run.h"
 #include "export/safe_file_name.h"
 #include "export/unique_file_names.h"
@@ -77,12 +76,8 @@ class HostileDeviceNames : public ExportTest {};
 TEST_F(HostileDeviceNames, NeverPlaceAFileOutsideTheExportFolder) {
     const std::string hostile[] = {"..", "a/b", "\\", "<script>", "", "../../escape", "/abs/path", "..\\up"};
     for (const std::string& name : hostile) {
-        ExportSource source;
-        source.category = kCategoryNotes;
-        source.kind = Category(source.category).exportKind;
-        source.deviceName = name;
-        source.backupFolder = "/backups/" + name;  // an empty name falls back to the backup's
-        source.appFolder = BuiltAppFolder();
+        // An empty name falls back to the backup's.
+        ExportSource source = TestExportSource(kCategoryNotes, name, "/backups/" + name);
         source.operation = [](ExportContext& context) {
             context.table.Begin(1);
             context.table.Header(kTestTable);
@@ -109,11 +104,7 @@ TEST_F(HostileDeviceNames, NeverPlaceAFileOutsideTheExportFolder) {
 }
 
 TEST_F(HostileDeviceNames, WithoutADeviceNameTheBackupFolderNamesTheLevel) {
-    ExportSource source;
-    source.category = kCategoryNotes;
-    source.kind = Category(source.category).exportKind;
-    source.backupFolder = "/backups/00008030-001A";
-    source.appFolder = BuiltAppFolder();
+    ExportSource source = TestExportSource(kCategoryNotes, std::string(), "/backups/00008030-001A");
     BaseItem entry;
     ExportProgress progress(nullptr);
     RecordingExportUi ui;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "categories/category_registry.h"
 #include "export/export_run.h"
 #include "export/printing_export_ui.h"
 #include "export_fixture.h"
@@ -29,11 +28,7 @@ protected:
 
     // Call history of "Phone": each selected entry becomes one row.
     ExportSource CallHistory() {
-        ExportSource source;
-        source.category = kCategoryCallHistory;
-        source.kind = Category(source.category).exportKind;
-        source.deviceName = "Phone";
-        source.appFolder = BuiltAppFolder();
+        ExportSource source = TestExportSource(kCategoryCallHistory, "Phone");
         source.operation = [this](ExportContext& context) {
             operationSelected = context.selected;
             context.table.Begin(static_cast<int>(context.selected.size()));

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "categories/category_registry.h"
 #include "export/export_run.h"
 #include "export/export_writer.h"
 #include "export_fixture.h"
@@ -57,11 +56,7 @@ class TableExport : public ExportTest {
 protected:
     // Exports the contacts category of "Ann's iPhone" with these lines.
     std::string Export(const std::vector<Line>& lines, int selected) {
-        ExportSource source;
-        source.category = kCategoryContacts;
-        source.kind = Category(source.category).exportKind;
-        source.deviceName = "Ann's iPhone";
-        source.appFolder = BuiltAppFolder();
+        ExportSource source = TestExportSource(kCategoryContacts, "Ann's iPhone");
         source.operation = [&](ExportContext& context) {
             ExportWriter& writer = context.table;
             writer.Begin(selected);
@@ -243,11 +238,7 @@ TEST_F(TableExport, FieldsAreWrittenByTheirKind) {
         static constexpr ExportColumn kColumns[] = {{"needed", ExportQuoting::kWhenNeeded},
                                                     {"always", ExportQuoting::kAlways}};
         static constexpr ExportTable kTable = MakeExportTable(L"ExportHeadMessage", kColumns);
-        ExportSource source;
-        source.category = kCategoryContacts;
-        source.kind = Category(source.category).exportKind;
-        source.deviceName = "Ann's iPhone";
-        source.appFolder = BuiltAppFolder();
+        ExportSource source = TestExportSource(kCategoryContacts, "Ann's iPhone");
         source.operation = [&c](ExportContext& context) {
             context.table.Begin(1);
             context.table.Header(kTable);
@@ -308,11 +299,7 @@ TEST_F(TableExport, AnExportThatStopsHalfwayLeavesTheEarlierFilesWhole) {
     const std::string page = ReadFile(HtmlFile(folder));
     const std::vector<std::string> files = FilesBelow(root);
 
-    ExportSource source;
-    source.category = kCategoryContacts;
-    source.kind = Category(source.category).exportKind;
-    source.deviceName = "Ann's iPhone";
-    source.appFolder = BuiltAppFolder();
+    ExportSource source = TestExportSource(kCategoryContacts, "Ann's iPhone");
     source.operation = [](ExportContext& context) {
         context.table.Begin(1);
         context.table.Header(kTestTable);
