@@ -10,28 +10,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Compared after resolving links and "..", so another spelling of the
-// program's folder is caught too.
-bool LiesInside(const std::string& path, const std::string& folder) {
-    if (folder.empty()) return false;
-    std::error_code error;
-    const fs::path inner = fs::weakly_canonical(fs::u8path(path), error);
-    if (error) return false;
-    const fs::path outer = fs::weakly_canonical(fs::u8path(folder), error);
-    if (error || outer.empty()) return false;
-    auto part = inner.begin();
-    for (const fs::path& level : outer) {
-        if (level.empty()) continue;  // the trailing separator's empty level
-        if (part == inner.end() || *part != level) return false;
-        ++part;
-    }
-    return true;
-}
-
-}  // namespace
-
 BackupRootChoice ResolveBackupRoot(const std::string& appFolder) {
     return ResolveBackupRoot(appFolder, platform::WritableDrives());
 }
@@ -40,7 +18,7 @@ BackupRootChoice ResolveBackupRoot(const std::string& appFolder, const std::vect
     BackupRootChoice choice;
     const std::string configured = ReadStorageSetting("BackupPath");
     if (!configured.empty()) {
-        const bool allowed = !LiesInside(configured, appFolder);
+        const bool allowed = !platform::IsInsideFolder(configured, appFolder);
         if (allowed && !platform::DirectoryExists(configured)) {
             std::error_code error;
             fs::create_directories(fs::u8path(configured), error);
@@ -53,7 +31,7 @@ BackupRootChoice ResolveBackupRoot(const std::string& appFolder, const std::vect
         choice.changed = true;
     }
     choice.root = ChooseDefaultStorageFolder(UserSettingsPath(), StorageSectionName(), drives);
-    if (choice.root.empty() || LiesInside(choice.root, appFolder)) {
+    if (choice.root.empty() || platform::IsInsideFolder(choice.root, appFolder)) {
         choice.root = platform::UserBackupsFolder();
         SaveBackupRoot(choice.root);
     }

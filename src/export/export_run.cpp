@@ -8,6 +8,7 @@
 #include "export/export_files.h"
 #include "model/category_id.h"
 #include "platform/known_folders.h"
+#include "platform/path_util.h"
 #include "config/language_text.h"
 #include "runtime/usage_event.h"
 #include "config/user_settings_file.h"
@@ -15,22 +16,6 @@
 namespace {
 
 constexpr int kUsageEventExportEnd = 15;
-
-// Whether `folder` is `outer` or lies below it, links and ".." resolved.
-bool IsInsideFolder(const std::string& folder, const std::string& outer) {
-    std::error_code error;
-    const std::filesystem::path inner = std::filesystem::weakly_canonical(folder, error);
-    if (error) return false;
-    const std::filesystem::path base = std::filesystem::weakly_canonical(outer, error);
-    if (error || base.empty()) return false;
-    auto part = inner.begin();
-    for (const std::filesystem::path& piece : base) {
-        if (piece.empty()) continue;  // a trailing separator
-        if (part == inner.end() || *part != piece) return false;
-        ++part;
-    }
-    return true;
-}
 
 // Why `folder` could not be made: the first piece of its path that is there
 // but no folder, else what creating it says.
@@ -67,7 +52,7 @@ ExportReport StartExport(const ExportSource& source, const std::vector<BaseItem*
     const std::string root = ui.ChooseFolder(LanguageText(L"SelectDir"), preset);
     if (root.empty()) return {};
     // The backup is evidence: nothing is ever written into it.
-    if (!source.backupFolder.empty() && IsInsideFolder(root, source.backupFolder)) {
+    if (!source.backupFolder.empty() && platform::IsInsideFolder(root, source.backupFolder)) {
         ui.ShowMessage(LanguageText(L"ExportIntoBackup"), LanguageText(L"Prompt"), LanguageText(L"OK"));
         return {};
     }

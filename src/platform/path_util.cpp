@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 namespace platform {
 namespace {
@@ -104,6 +106,22 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
     for (size_t i = 0; i < a.size(); ++i)
         if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+bool IsInsideFolder(const std::string& path, const std::string& folder) {
+    if (folder.empty()) return false;
+    std::error_code error;
+    const std::filesystem::path inner = std::filesystem::weakly_canonical(std::filesystem::u8path(path), error);
+    if (error) return false;
+    const std::filesystem::path outer = std::filesystem::weakly_canonical(std::filesystem::u8path(folder), error);
+    if (error || outer.empty()) return false;
+    auto part = inner.begin();
+    for (const std::filesystem::path& level : outer) {
+        if (level.empty()) continue;  // the trailing separator's empty level
+        if (part == inner.end() || *part != level) return false;
+        ++part;
+    }
     return true;
 }
 

@@ -30,4 +30,9 @@ bool ReadWholeFile(const std::string& path, std::string& contents);
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
+// Whether `path` is `folder` or lies below it, compared after resolving
+// links and "..", so another spelling of the folder is caught too. False
+// when either cannot be resolved or `folder` is empty.
+bool IsInsideFolder(const std::string& path, const std::string& folder);
+
 }  // namespace platform

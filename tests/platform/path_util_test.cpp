@@ -81,4 +81,30 @@ TEST(PathUtil, FileSystemQueries) {
     EXPECT_FALSE(platform::ReadWholeFile("/dev/zero", read));
 }
 
+// Links and ".." are resolved before comparing; a sibling sharing the
+// folder's name as a prefix is outside.
+TEST(PathUtil, IsInsideFolder) {
+    TempFolder temp;
+    const std::string app = temp.Sub("app");
+    ASSERT_EQ(mkdir(app.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(temp.Sub("app2").c_str(), 0700), 0);
+    ASSERT_EQ(symlink(app.c_str(), temp.Sub("alias").c_str()), 0);
+    const struct {
+        std::string path;
+        bool inside;
+    } cases[] = {
+        {app, true},
+        {app + "/", true},
+        {app + "/backup/new", true},
+        {temp.Sub("app2/x/../../app/y"), true},
+        {temp.Sub("alias/backup"), true},
+        {temp.Sub("app2"), false},
+        {temp.Sub("app2/backup"), false},
+        {app + "/../app2", false},
+        {temp.path(), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::IsInsideFolder(c.path, app), c.inside) << c.path;
+    EXPECT_FALSE(platform::IsInsideFolder(app, ""));
+}
+
 }  // namespace
