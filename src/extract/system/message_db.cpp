@@ -1,13 +1,12 @@
 #include "extract/system/message_db.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <utility>
 
 #include "extract/batch_pipeline.h"
 #include "extract/system/address_book_db.h"
 #include "extract/system/attributed_body.h"
+#include "platform/path_util.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -30,11 +29,13 @@ const TableMap<DBITEM_Message>& MessageMap() {
         {
             {"ROWID", ColumnUse::kOptional, [](Message& m, const StoredValue& v) { m.RowId = Integer32(v); }},
             {"guid", ColumnUse::kOptional, [](Message& m, const StoredValue& v) { m.Guid = ValidUtf8Text(v); }},
-            {"text", ColumnUse::kOptional, [](Message& m, const StoredValue& v) { m.Text = WithoutAttachmentMarks(ValidUtf8Text(v)); }},
+            {"text", ColumnUse::kOptional,
+             [](Message& m, const StoredValue& v) { m.Text = WithoutAttachmentMarks(ValidUtf8Text(v)); }},
             // From iOS 16 on many messages keep their text only here.
             {"attributedBody", ColumnUse::kOptional,
              [](Message& m, const StoredValue& v) {
-                 if (m.Text.empty()) m.Text = WithoutAttachmentMarks(platform::SanitizeUtf8(AttributedBodyText(Bytes(v))));
+                 if (m.Text.empty())
+                     m.Text = WithoutAttachmentMarks(platform::SanitizeUtf8(AttributedBodyText(Bytes(v))));
              }},
             // The conversation a message belongs to.
             {"handle_id", ColumnUse::kKey, [](Message& m, const StoredValue& v) { m.HandleId = Integer32(v); }},
@@ -92,20 +93,10 @@ void CMessageDB::ReadHandles() {
 
 namespace {
 
-bool HasColumn(const std::vector<TableColumn>& layout, const char* column) {
-    return std::any_of(layout.begin(), layout.end(),
-                       [&](const TableColumn& each) { return strcasecmp(each.name.c_str(), column) == 0; });
-}
-
-// `column` of `layout` for a SELECT, else NULL: layouts differ, and a
-// missing name column only costs that name.
-std::string ColumnOrNull(const std::vector<TableColumn>& layout, const char* column, const char* alias) {
-    return HasColumn(layout, column) ? std::string(alias) + ".\"" + column + "\"" : std::string("NULL");
-}
-
-std::string LastPart(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+// `column` (of `alias`) for a SELECT when `position` found it, else NULL:
+// layouts differ, and a missing name column only costs that name.
+std::string ColumnOrNull(int position, const char* column, const char* alias) {
+    return position >= 0 ? std::string(alias) + ".\"" + column + "\"" : std::string("NULL");
 }
 
 }  // namespace
@@ -115,15 +106,18 @@ void CMessageDB::ReadAttachments() {
     // them) simply lists no files.
     const std::vector<TableColumn> join = ReadTableLayout(*this, "message_attachment_join");
     const std::vector<TableColumn> files = ReadTableLayout(*this, "attachment");
-    if (!HasColumn(join, "message_id") || !HasColumn(join, "attachment_id") || files.empty()) return;
-    const std::string sql = "SELECT j.message_id, " + ColumnOrNull(files, "transfer_name", "a") + ", " +
-                            ColumnOrNull(files, "filename", "a") + ", " + ColumnOrNull(files, "total_bytes", "a") +
+    const std::vector<int> joinAt = ColumnPositions(join, {"message_id", "attachment_id"});
+    const std::vector<int> fileAt = ColumnPositions(files, {"transfer_name", "filename", "total_bytes"});
+    if (joinAt[0] < 0 || joinAt[1] < 0 || files.empty()) return;
+    const std::string sql = "SELECT j.message_id, " + ColumnOrNull(fileAt[0], "transfer_name", "a") + ", " +
+                            ColumnOrNull(fileAt[1], "filename", "a") + ", " +
+                            ColumnOrNull(fileAt[2], "total_bytes", "a") +
                             " FROM message_attachment_join j JOIN attachment a ON a.ROWID = j.attachment_id"
                             " ORDER BY j.message_id, a.ROWID";
     ForEachRow(sql, [this](CppSQLite3Query& row) {
         MessageAttachment file;
         file.name = platform::SanitizeUtf8(row.getStringField(1));
-        if (file.name.empty()) file.name = LastPart(platform::SanitizeUtf8(row.getStringField(2)));
+        if (file.name.empty()) file.name = platform::FileNameOf(platform::SanitizeUtf8(row.getStringField(2)));
         file.bytes = std::max<int64_t>(0, row.getInt64Field(3));
         attachments_[static_cast<int32_t>(row.getInt64Field(0))].push_back(std::move(file));
     });
