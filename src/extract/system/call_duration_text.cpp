@@ -9,10 +9,11 @@ std::wstring CallDurationText(const DBITEM_CallHistory& call) {
 }
 
 std::wstring CallDurationText(double seconds) {
-    // A carved duration can be any bit pattern: treat what is not a sane
-    // count of seconds as no answer rather than print nonsense.
-    if (!(seconds >= 1) || seconds > 1e9) return LanguageText(L"NoAnswer");
-    const long long total = static_cast<long long>(seconds);
+    // A carved duration can be any bit pattern: what is not a sane count of
+    // seconds reads as no answer rather than as nonsense.
+    const double connected = ConnectedSeconds(seconds);
+    if (connected == 0) return LanguageText(L"NoAnswer");
+    const long long total = static_cast<long long>(connected);
     const std::wstring second = LanguageText(L"Second");
     const std::wstring minute = LanguageText(L"Minute");
     if (total < 60) return std::to_wstring(total) + second;

@@ -9,8 +9,9 @@ constexpr double kLongestCallSeconds = 1e9;
 
 }  // namespace
 
-double ConnectedSeconds(const DBITEM_CallHistory& call) {
-    const double seconds = call.ZDURATION;
+double ConnectedSeconds(const DBITEM_CallHistory& call) { return ConnectedSeconds(call.ZDURATION); }
+
+double ConnectedSeconds(double seconds) {
     if (!std::isfinite(seconds) || seconds < 1 || seconds > kLongestCallSeconds) return 0;
     return seconds;
 }

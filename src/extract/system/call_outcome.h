@@ -19,6 +19,9 @@ CallOutcome OutcomeOf(const DBITEM_CallHistory& call);
 // The seconds the call lasted; 0 for a call that was not connected (a carved
 // duration that is no sane count of seconds counts as not connected).
 double ConnectedSeconds(const DBITEM_CallHistory& call);
+// The same rule for a stored duration: `seconds` when it is a sane count of
+// at least one second, else 0.
+double ConnectedSeconds(double seconds);
 
 // The language keys of an outcome.
 struct CallOutcomeKeys {
