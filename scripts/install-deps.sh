@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsqlite3-dev sqlite3 zlib1g-dev libminizip-dev libpugixml-dev libjsoncpp-dev
+  libsqlite3-dev sqlite3 zlib1g-dev libminizip-dev libpugixml-dev libjsoncpp-dev libssl-dev
   libgtest-dev libbenchmark-dev
   7zip p7zip-full chromium
   qt6-base-dev qt6-tools-dev libqt6opengl6-dev libgl-dev libqt6uitools6 qt6-qpa-plugins xvfb xauth fonts-noto-cjk fonts-noto-color-emoji

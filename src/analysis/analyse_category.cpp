@@ -53,6 +53,7 @@ AnalysisOutcome AnalyseCategory(CFileListDB& manifest, int category, const Analy
         AnalyseAccounts(manifest, category, options);
     else if (descriptor.id >= 0)
         AnalyseRecords(manifest, category, events, outcome);
+    if (outcome.result) outcome.result->decryptedFiles = manifest.decryptedFiles();
     manifest.Close();
     if (outcome.page == kPageNothingFound && outcome.empty.kind == EmptyKind::kNone)
         outcome.empty.kind = descriptor.extraction ? EmptyKind::kNoData : EmptyKind::kNotSupported;

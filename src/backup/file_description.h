@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "backup/file_list_item.h"
 
@@ -12,3 +13,15 @@
 // record. Returns false, filling nothing, when the blob does not decode or
 // has no "$objects".
 bool DecodeFileDescription(const uint8_t* blob, size_t size, DBITEM_FileList& record);
+
+// What the description says of a file of an encrypted backup.
+struct FileEncryptionFacts {
+    // "EncryptionKey": 4 bytes of protection class (little-endian), then the
+    // wrapped key; empty when the description holds none.
+    std::vector<uint8_t> archivedKey;
+    // "Size": the plaintext's length; negative when absent.
+    int64_t size = -1;
+};
+
+// False when the blob does not decode as a keyed archive.
+bool DecodeFileEncryption(const uint8_t* blob, size_t size, FileEncryptionFacts& facts);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "backup/backup_encryption.h"
+#include "backup/backup_keys.h"
 #include "backup/file_description.h"
 #include "backup/folder_search.h"
 #include "platform/path_util.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr int64_t kLeastRowBytes = 128;
 
 constexpr const char* kDescriptionSql = "Select file From Files WHERE rowid=?1;";
+constexpr const char* kDescriptionByIdSql = "Select file From Files WHERE fileID=?1;";
 
 // lstat: a dangling link named like a manifest is a manifest that cannot be read.
 bool EntryExists(const std::string& path) {
@@ -66,17 +68,34 @@ std::string CFileListDB::TableName(int) {
 int CFileListDB::Open(const char* path, int) {
     Close();  // a manifest opened before may have been an SQLite one
     mbdb_.clear();
+    mbdbById_.clear();
+    decrypted_.reset();
     problem_ = ManifestProblem::kNone;
     if (!path || !platform::DirectoryExists(path)) return Fail(ManifestProblem::kNoBackup);
     const std::string folder = path;
-    // Its stores cannot be read without the password: refused, not read as garbage.
-    if (BackupIsEncrypted(folder)) return Fail(ManifestProblem::kEncrypted);
+    if (BackupIsEncrypted(folder)) {
+        // Without the keys its files read as noise: refused, not read as garbage.
+        std::shared_ptr<const BackupKeys> keys = KeptBackupKeys(folder);
+        if (!keys) return Fail(ManifestProblem::kEncrypted);
+        std::string problem;
+        decrypted_ = DecryptedFiles::Make(std::move(keys), problem);
+        if (!decrypted_) {
+            if (messages_) *messages_ << "encrypted backup: " << problem << '\n';
+            return Fail(ManifestProblem::kUnreadable);
+        }
+    }
     const std::string sqliteManifest = platform::JoinPath(folder, "Manifest.db");
-    if (EntryExists(sqliteManifest))
-        return OpenSqlite(sqliteManifest) ? 1 : Fail(ManifestProblem::kUnreadable);
+    if (EntryExists(sqliteManifest)) {
+        const std::string readable = DecryptedManifest(sqliteManifest);
+        if (readable.empty() || !OpenSqlite(readable)) return Fail(ManifestProblem::kUnreadable);
+        folder_ = platform::WithTrailingSeparator(folder);  // stored files lie in the backup, not beside a copy
+        return 1;
+    }
     const std::string mbdbManifest = platform::JoinPath(folder, "Manifest.mbdb");
     if (EntryExists(mbdbManifest))
         return OpenMbdb(mbdbManifest) ? 1 : Fail(ManifestProblem::kUnreadable);
+    // A plain folder of app data is never encrypted.
+    decrypted_.reset();
 
     mode_ = kManifestFolder;
     path_.clear();
@@ -87,11 +106,23 @@ int CFileListDB::Open(const char* path, int) {
 int CFileListDB::Fail(ManifestProblem problem) {
     Close();
     mbdb_.clear();
+    mbdbById_.clear();
+    decrypted_.reset();
     mode_ = -1;
     path_.clear();
     folder_.clear();
     problem_ = problem;
     return 0;
+}
+
+std::string CFileListDB::DecryptedManifest(const std::string& manifestPath) {
+    // Before iOS 10.2 an encrypted backup kept its manifest plain.
+    if (!decrypted_ || decrypted_->keys().ManifestKey().empty()) return manifestPath;
+    std::string problem;
+    const std::string copy =
+        decrypted_->Decrypt(manifestPath, "Manifest.db", decrypted_->keys().ManifestKey(), PlainSize{}, problem);
+    if (copy.empty() && messages_) *messages_ << "Manifest.db cannot be decrypted: " << problem << '\n';
+    return copy;
 }
 
 bool CFileListDB::OpenSqlite(const std::string& manifestPath) {
@@ -217,6 +248,69 @@ std::string CFileListDB::StoredPath(const std::string& fileId) const {
     default:
         return fileId;
     }
+}
+
+std::string CFileListDB::ReadablePath(const std::string& fileId, std::string& problem) {
+    const std::string stored = StoredPath(fileId);
+    if (stored.empty()) {
+        problem = "no stored file has the id " + fileId;
+        return {};
+    }
+    if (!decrypted_ || mode_ == kManifestFolder) return stored;
+    return DecryptedFile(fileId, stored, problem);
+}
+
+std::string CFileListDB::DecryptedFile(const std::string& fileId, const std::string& storedPath, std::string& problem) {
+    const BackupKeys& keys = decrypted_->keys();
+    SecretBytes key;
+    PlainSize size;
+    bool haveKey = false;
+    if (mode_ == kManifestSqlite) {
+        FileEncryptionFacts facts;
+        bool described = false;
+        ForEachRow(kDescriptionByIdSql, [&](CppSQLite3Query& query) {
+            int length = 0;
+            const unsigned char* blob = query.getBlobField(0, length);
+            if (!described && blob && length > 0)
+                described = DecodeFileEncryption(blob, static_cast<size_t>(length), facts);
+        }, SqlParams{fileId});
+        if (!described) {
+            problem = "the manifest holds no readable description of the file";
+            return {};
+        }
+        size.bytes = facts.size;
+        if (!facts.archivedKey.empty()) {
+            if (!keys.FileKey(facts.archivedKey.data(), facts.archivedKey.size(), key, problem)) return {};
+            haveKey = true;
+        }
+    } else {
+        if (mbdbById_.empty()) {
+            mbdbById_.reserve(mbdb_.size());
+            for (size_t i = 0; i < mbdb_.size(); ++i)
+                mbdbById_.emplace(platform::Sha1Hex(mbdb_[i].domain + "-" + mbdb_[i].relativePath), i);
+        }
+        const auto found = mbdbById_.find(fileId);
+        if (found == mbdbById_.end()) {
+            problem = "the manifest holds no record of the file";
+            return {};
+        }
+        const MbdbRecord& record = mbdb_[found->second];
+        size.bytes = static_cast<int64_t>(std::min<uint64_t>(record.size, INT64_MAX));
+        // The record's key field: 4 bytes of class, then the wrapped key.
+        if (record.encryptionKey.size() > 4) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(record.encryptionKey.data());
+            if (!keys.FileKey(record.protectionClass, bytes + 4, record.encryptionKey.size() - 4, key, problem))
+                return {};
+            haveKey = true;
+        }
+    }
+    if (!haveKey) {
+        // A file of no bytes is stored without a key; any other needs one.
+        if (size.bytes == 0) return decrypted_->Empty(fileId, problem);
+        problem = "the manifest gives no key for the file";
+        return {};
+    }
+    return decrypted_->Decrypt(storedPath, fileId, key, size, problem);
 }
 
 int CFileListDB::FindFiles(const std::string& pathPattern, const std::string& domainPattern,

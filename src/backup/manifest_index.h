@@ -3,12 +3,18 @@
 // "Manifest.mbdb" (kind 1), and a plain folder of app data (kind 2), where
 // lookups search the folder on disk. Only a folder with neither manifest file
 // is a plain folder: a manifest that is there but cannot be read is an error.
+// An encrypted backup opens once its keys are kept (see backup_keys.h): its
+// manifest and the files asked for are read from decrypted copies in the
+// run's scratch folder, never written beside the backup.
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "backup/decrypted_files.h"
 #include "backup/file_list_item.h"
 #include "backup/manifest_file_index.h"
 #include "backup/manifest_problem.h"
@@ -50,6 +56,14 @@ public:
                 RecordList& records);
     // Where the stored file of that id lies; empty for an id that is not plain hex.
     std::string StoredPath(const std::string& fileId) const;
+    // Where the file of that id can be read as the phone had it: its stored
+    // path, or in an encrypted backup a decrypted copy, made on the first
+    // call. Empty, with the reason in `problem`, when it cannot be decrypted.
+    std::string ReadablePath(const std::string& fileId, std::string& problem);
+    bool encrypted() const { return decrypted_ != nullptr; }
+    // The decrypted copies made so far; a holder keeps them on disk (null
+    // for a backup that is not encrypted).
+    std::shared_ptr<DecryptedFiles> decryptedFiles() const { return decrypted_; }
     // Kinds 0 and 1: 1 when the lookup ran (even without a match), else 0.
     // Plain folder: the number of paths found.
     int FindFiles(const std::string& pathPattern, const std::string& domainPattern, bool search,
@@ -61,6 +75,9 @@ public:
 private:
     int Fail(ManifestProblem problem);
     bool OpenSqlite(const std::string& manifestPath);
+    // The decrypted copy of an encrypted Manifest.db; empty when it fails.
+    std::string DecryptedManifest(const std::string& manifestPath);
+    std::string DecryptedFile(const std::string& fileId, const std::string& storedPath, std::string& problem);
     bool OpenMbdb(const std::string& manifestPath);
     // The one pass over Files that fills the index.
     bool ReadFileRows();
@@ -71,6 +88,8 @@ private:
                  bool search, RecordList& records, std::vector<std::string>& storedPaths);
 
     std::vector<MbdbRecord> mbdb_;
+    std::unordered_map<std::string, size_t> mbdbById_;  // built when first needed
+    std::shared_ptr<DecryptedFiles> decrypted_;
     ManifestFileIndex index_;
     bool details_ = false;
     bool lastLookupRan_ = true;

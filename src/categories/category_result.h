@@ -10,6 +10,8 @@
 #include "model/base_item.h"
 #include "model/empty_result.h"
 
+class DecryptedFiles;
+
 // Whatever a category keeps alive for its records (its extractors).
 class CategoryStores {
 public:
@@ -21,6 +23,9 @@ struct CategoryResult {
     std::string databasePath;  // the category's own database file, once found
 
     std::unique_ptr<CategoryStores> stores;
+    // The decrypted copies of an encrypted backup's files that the records
+    // were read from; they leave the disk when the result goes.
+    std::shared_ptr<DecryptedFiles> decryptedFiles;
     // The record list the category produced; null when its stores were not
     // read (file missing, or a category without an extractor).
     const ItemList* records = nullptr;

@@ -21,7 +21,8 @@ bool Analyse(CFileListDB& manifest, AnalysisEvents& events, CategoryResult& resu
     if (!store.ran) return false;
     auto stores = std::make_unique<ContactStores>();
     NoteMissingStore(store, result);
-    if (!store.path.empty() && !store.missing) {
+    NoteUndecryptableStore(store, result);
+    if (store.readable()) {
         stores->contacts = std::make_unique<CAddressBookDB>();
         ReadStore(*stores->contacts, store, events, result);
     }

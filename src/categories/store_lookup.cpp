@@ -28,8 +28,12 @@ std::string ListedSideFile(CFileListDB& manifest, const DBITEM_FileList& store, 
         const DBITEM_FileList& side = FileRecord(item);
         // The lookup matches the path's end and ignores case; a side file is
         // the store's own path and suffix, nothing else.
-        if (side.domain == store.domain && platform::WideToUtf8(side.relativePath) == relativePath)
-            return manifest.StoredPath(side.fileId);
+        if (side.domain != store.domain || platform::WideToUtf8(side.relativePath) != relativePath) continue;
+        std::string problem;
+        std::string path = manifest.ReadablePath(side.fileId, problem);
+        // The store is still read without a side file that cannot be decrypted.
+        if (path.empty()) AppendRunLogLine("side file left out: " + relativePath + ": " + problem);
+        return path;
     }
     return {};
 }
@@ -71,6 +75,16 @@ StoreLookup FindStore(CFileListDB& manifest, const char* domain, const std::stri
             AppendRunLogLine("store listed but missing from the backup: " + found.listed + " (" + found.path + ")");
             return found;
         }
+        if (manifest.encrypted()) {
+            std::string problem;
+            const std::string decrypted = manifest.ReadablePath(store.fileId, problem);
+            if (decrypted.empty()) {
+                found.undecryptable = problem;
+                AppendRunLogLine("store cannot be decrypted: " + found.listed + ": " + problem);
+                return found;
+            }
+            found.path = decrypted;
+        }
         found.sides.wal = ListedSideFile(manifest, store, "-wal");
         found.sides.journal = ListedSideFile(manifest, store, "-journal");
     }
@@ -83,6 +97,14 @@ void NoteMissingStore(const StoreLookup& store, CategoryResult& result) {
     result.empty.kind = EmptyKind::kFileMissing;
     result.empty.file = store.path;
     result.empty.listed = store.listed;
+}
+
+void NoteUndecryptableStore(const StoreLookup& store, CategoryResult& result) {
+    if (store.undecryptable.empty()) return;
+    result.empty.kind = EmptyKind::kStoreUnreadable;
+    result.empty.file = store.path;
+    result.empty.listed = store.listed;
+    result.empty.reason = "cannot be decrypted: " + store.undecryptable;
 }
 
 void NoteUnreadableStore(CDbSqlite& db, const StoreLookup& store, CategoryResult& result) {
@@ -105,7 +127,7 @@ StoreLookup FindContactsStore(CFileListDB& manifest) {
 }
 
 std::unique_ptr<CAddressBookDB> ContactsForNames(const StoreLookup& store, AnalysisEvents& events) {
-    if (store.path.empty()) return nullptr;
+    if (!store.readable()) return nullptr;
     events.Progress(10);
     auto contacts = std::make_unique<CAddressBookDB>();
     contacts->SetNotices(&events);

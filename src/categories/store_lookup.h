@@ -21,9 +21,15 @@ struct StoreLookup {
     // `path` is where it should lie, `listed` its domain and path.
     bool missing = false;
     std::string listed;
+    // In an encrypted backup: why the store could not be decrypted (then
+    // `path` is its stored, still encrypted file); empty when it was.
+    std::string undecryptable;
     // Its "-wal" and "-journal" as the manifest lists them (stored under
     // names of their own); empty in a plain folder, where they lie beside it.
     db::SideFiles sides;
+
+    // A file was found that can be opened as the store.
+    bool readable() const { return !path.empty() && !missing && undecryptable.empty(); }
 };
 
 // The file of `devicePath` (beginning with '/') in `domain`, with its side
@@ -41,6 +47,8 @@ std::unique_ptr<CAddressBookDB> ContactsForNames(const StoreLookup& store, Analy
 
 // Notes in `result` a store the manifest lists whose file is missing.
 void NoteMissingStore(const StoreLookup& store, CategoryResult& result);
+// Notes in `result` a store of an encrypted backup that could not be decrypted.
+void NoteUndecryptableStore(const StoreLookup& store, CategoryResult& result);
 // Notes in `result` a store that gave no record because it cannot be read
 // as a database (encrypted, or another kind of file), with SQLite's reason.
 void NoteUnreadableStore(CDbSqlite& db, const StoreLookup& store, CategoryResult& result);
@@ -77,7 +85,8 @@ bool AnalyseStoreNamedByContacts(CFileListDB& manifest, const char* devicePath, 
     stores->contacts = ContactsForNames(contactsStore, events);
     const StoreLookup store = FindStore(manifest, kHomeDomain, devicePath);
     NoteMissingStore(store, result);
-    if (!store.path.empty() && !store.missing) {
+    NoteUndecryptableStore(store, result);
+    if (store.readable()) {
         stores->store = std::make_unique<Extractor>(stores->contacts.get());
         ReadStore(*stores->store, store, events, result);
     }

@@ -15,6 +15,7 @@
 #include "db/sqlite_exception.h"
 #include "platform/known_folders.h"
 #include "platform/path_util.h"
+#include "platform/run_scratch.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ std::string ImmutableUri(const std::string& path) {
 }  // namespace db
 
 ScratchCopy::ScratchCopy(const std::string& databasePath, const db::SideFiles& listed) {
-    std::string pattern = platform::JoinPath(platform::ScratchFolder(), "db-XXXXXX");
+    std::string pattern = platform::JoinPath(platform::RunScratchFolder(), "db-XXXXXX");
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     // mkdtemp gives a fresh folder only we can enter.

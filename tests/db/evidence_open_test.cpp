@@ -20,6 +20,7 @@
 #include "folder_fingerprint.h"
 #include "platform/known_folders.h"
 #include "platform/path_util.h"
+#include "platform/run_scratch.h"
 #include "sqlite_files.h"
 #include "temp_folder.h"
 
@@ -228,12 +229,12 @@ TEST_F(EvidenceOpen, ReadsLiveRowsAndLeavesTheFolderAsItWas) {
             EXPECT_EQ(Take(place.evidence), before);
             copyFolder = db.privateCopyFolder();
             if (c.readsCopy) {
-                EXPECT_EQ(copyFolder.rfind(platform::ScratchFolder() + "/", 0), 0u) << copyFolder;
+                EXPECT_EQ(copyFolder.rfind(platform::RunScratchFolder() + "/", 0), 0u) << copyFolder;
             }
             db.close();
         }
         EXPECT_EQ(Take(place.evidence), before);
-        EXPECT_TRUE(IsEmptyOrAbsent(platform::ScratchFolder())) << "private copy left behind";
+        EXPECT_TRUE(IsEmptyOrAbsent(platform::RunScratchFolder())) << "private copy left behind";
     }
 }
 
@@ -286,7 +287,7 @@ TEST_F(EvidenceOpen, ReadsFromAFolderItCannotWrite) {
             if (ReadValues(db) != expected)
                 return 1;
             db.close();
-            return IsEmptyOrAbsent(platform::ScratchFolder()) ? 0 : 2;
+            return IsEmptyOrAbsent(platform::RunScratchFolder()) ? 0 : 2;
         });
         if (result == -1)
             GTEST_SKIP() << "no unprivileged user to run as";
@@ -321,7 +322,7 @@ TEST_F(EvidenceOpen, ScratchCopyIsPrivateAndRemovedWithItsOwner) {
     } catch (const CppSQLite3Exception& e) {
         EXPECT_EQ(e.errorCode(), SQLITE_CANTOPEN);
     }
-    EXPECT_TRUE(IsEmptyOrAbsent(platform::ScratchFolder()));
+    EXPECT_TRUE(IsEmptyOrAbsent(platform::RunScratchFolder()));
 }
 
 // The extractor base reads evidence the same way and lets go of the copy when closed.
