@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "categories/record_names.h"
+#include "cli/backup_password.h"
 #include "cli/command_analysis.h"
 #include "extract/system/record_time_text.h"
 #include "cli/command_config.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: tarvenix analyse BACKUP CATEGORY [--json] [--trace]";
+constexpr const char* kUsage = "usage: tarvenix analyse BACKUP CATEGORY [--json] [--trace] [--password-file FILE]";
 
 std::string_view TextOf(const std::string* utf8) { return utf8 ? std::string_view(*utf8) : std::string_view(); }
 
@@ -243,8 +244,12 @@ int RunAnalyseCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
     std::vector<std::string> positional;
     bool json = false;
     bool trace = false;
-    for (const std::string& arg : args) {
-        if (arg == "--json") {
+    std::string passwordFile;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == kPasswordFileOption && i + 1 < args.size()) {
+            passwordFile = args[++i];
+        } else if (arg == "--json") {
             json = true;
         } else if (arg == "--trace") {
             trace = true;
@@ -265,6 +270,11 @@ int RunAnalyseCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
         return 2;
     }
     if (!LoadCommandConfiguration("analyse", err)) return 1;
+    std::string locked;
+    if (!UnlockBackupForCommand(positional[0], passwordFile, isatty(STDERR_FILENO) ? &err : nullptr, locked)) {
+        err << "tarvenix analyse: " << positional[0] << ": " << locked << '\n';
+        return 1;
+    }
 
     CommandAnalysis analysis(trace ? &err : nullptr, isatty(STDERR_FILENO) ? &err : nullptr);
     if (!analysis.Run(positional[0], category, &err)) {

@@ -2,11 +2,14 @@
 // the category as the window would, ticks the chosen top-level entries (all
 // by default) and runs the export of the window's export button into DIR,
 // which stands in for the folder chooser. Prints the category's export folder.
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "analysis/category_export.h"
+#include "cli/backup_password.h"
 #include "cli/command_analysis.h"
 #include "cli/command_config.h"
 #include "cli/config_folder.h"
@@ -18,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: tarvenix export BACKUP CATEGORY --out DIR [--select all|I,J,...]";
+constexpr const char* kUsage = "usage: tarvenix export BACKUP CATEGORY --out DIR [--select all|I,J,...] [--password-file FILE]";
 
 // Keeps the message a window would show, so that a refused export ends on
 // one line that says why.
@@ -45,11 +48,13 @@ std::string FailureLine(const ExportReport& report) {
 
 int RunExportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> positional;
-    std::string folder, selection = "all";
+    std::string folder, selection = "all", passwordFile;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if ((arg == "--out" || arg == "--select") && i + 1 < args.size()) {
             (arg == "--out" ? folder : selection) = args[++i];
+        } else if (arg == kPasswordFileOption && i + 1 < args.size()) {
+            passwordFile = args[++i];
         } else if (!arg.empty() && arg[0] == '-') {
             err << "tarvenix export: unknown or incomplete option '" << arg << "'; " << kUsage << '\n';
             return 2;
@@ -72,6 +77,11 @@ int RunExportCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
         return 2;
     }
     if (!LoadCommandConfiguration("export", err)) return 1;
+    std::string locked;
+    if (!UnlockBackupForCommand(positional[0], passwordFile, isatty(STDERR_FILENO) ? &err : nullptr, locked)) {
+        err << "tarvenix export: " << positional[0] << ": " << locked << '\n';
+        return 1;
+    }
 
     CommandAnalysis analysis(nullptr, nullptr);
     if (!analysis.Run(positional[0], category, &err)) {

@@ -3,9 +3,12 @@
 // (SQL LIKE patterns; a backslash makes the next character stand for itself).
 #include <json/value.h>
 
+#include <unistd.h>
+
 #include <sstream>
 
 #include "backup/manifest_index.h"
+#include "cli/backup_password.h"
 #include "cli/commands.h"
 #include "cli/json_lines.h"
 #include "platform/path_util.h"
@@ -15,12 +18,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tarvenix files BACKUP [--domain PATTERN] [--path PATTERN] [--details] [--json]";
+    "usage: tarvenix files BACKUP [--domain PATTERN] [--path PATTERN] [--details] [--json] [--password-file FILE]";
 
 struct FilesOptions {
     std::string backup;
     std::string domain = "%";
     std::string path;
+    std::string passwordFile;
     bool details = false;
     bool json = false;
 };
@@ -28,12 +32,12 @@ struct FilesOptions {
 bool ParseOptions(const CommandArgs& args, FilesOptions& options, std::string& problem) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--domain" || arg == "--path") {
+        if (arg == "--domain" || arg == "--path" || arg == kPasswordFileOption) {
             if (i + 1 >= args.size()) {
-                problem = arg + " needs a pattern";
+                problem = arg + (arg == kPasswordFileOption ? " needs a file" : " needs a pattern");
                 return false;
             }
-            (arg == "--domain" ? options.domain : options.path) = args[++i];
+            (arg == "--domain" ? options.domain : arg == "--path" ? options.path : options.passwordFile) = args[++i];
         } else if (arg == "--details") {
             options.details = true;
         } else if (arg == "--json") {
@@ -71,6 +75,12 @@ int RunFilesCommand(const CommandArgs& args, std::ostream& out, std::ostream& er
     }
     if (!platform::DirectoryExists(options.backup)) {
         err << "tarvenix files: no such folder: " << options.backup << "\n";
+        return 1;
+    }
+
+    std::string locked;
+    if (!UnlockBackupForCommand(options.backup, options.passwordFile, isatty(STDERR_FILENO) ? &err : nullptr, locked)) {
+        err << "tarvenix files: " << options.backup << ": " << locked << "\n";
         return 1;
     }
 

@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/desktop_launch.h"
+#include "platform/run_scratch.h"
 
 namespace {
 
@@ -19,11 +20,11 @@ const Subcommand kSubcommands[] = {
     {"list", RunListCommand, "list [--root DIR]... [--json]"},
     {"plist", RunPlistCommand, "plist FILE [--json]"},
     {"files", RunFilesCommand,
-     "files BACKUP [--domain PATTERN] [--path PATTERN] [--details] [--json]"},
+     "files BACKUP [--domain PATTERN] [--path PATTERN] [--details] [--json] [--password-file FILE]"},
     {"config", RunConfigCommand, "config [--show]"},
     {"text", RunTextCommand, "text KEY [--lang CN|EN]"},
-    {"analyse", RunAnalyseCommand, "analyse BACKUP CATEGORY [--json] [--trace]"},
-    {"export", RunExportCommand, "export BACKUP CATEGORY --out DIR [--select all|I,J,...]"},
+    {"analyse", RunAnalyseCommand, "analyse BACKUP CATEGORY [--json] [--trace] [--password-file FILE]"},
+    {"export", RunExportCommand, "export BACKUP CATEGORY --out DIR [--select all|I,J,...] [--password-file FILE]"},
     {"carve", RunCarveCommand,
      "carve DBFILE --schema N [--columns K] [--pages P1,P2,...] [--json]"},
 };
@@ -34,6 +35,7 @@ void PrintUsage(std::ostream& err) {
     err << "usage: tarvenix <command> [arguments]\n";
     err << "  tarvenix " << kGuiUsage << '\n';
     for (const Subcommand& command : kSubcommands) err << "  tarvenix " << command.usage << '\n';
+    err << "  encrypted backups: --password-file FILE or the TARVENIX_BACKUP_PASSWORD variable\n";
 }
 
 }  // namespace
@@ -47,6 +49,8 @@ int main(int argc, char** argv) {
         PrintUsage(std::cout);
         return 0;
     }
+    // Private copies a crashed run left behind go before this run makes its own.
+    platform::SweepStaleRunScratch();
     CommandArgs args(argv + 2, argv + argc);
     for (const Subcommand& command : kSubcommands) {
         if (std::strcmp(argv[1], command.name) == 0) return command.run(args, std::cout, std::cerr);

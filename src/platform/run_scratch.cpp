@@ -25,6 +25,7 @@ constexpr const char kUnlockedPrefix[] = "new-";
 std::mutex gMutex;
 std::string gFolder;
 int gLockFd = -1;
+pid_t gOwner = 0;  // a forked child inherits the folder but does not own it
 
 void RemoveAtExit() { RemoveRunScratch(); }
 
@@ -34,8 +35,10 @@ std::string RunScratchFolder() {
     std::lock_guard<std::mutex> lock(gMutex);
     struct stat info {};
     if (!gFolder.empty()) {
-        if (lstat(gFolder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return gFolder;
-        // Removed under us (a cleaner of the temporary folder): made anew.
+        if (gOwner == getpid() && lstat(gFolder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return gFolder;
+        // Removed under us (a cleaner of the temporary folder), or the
+        // parent's: made anew. Closing our copy of the parent's descriptor
+        // leaves its lock in place.
         close(gLockFd);
         gLockFd = -1;
         gFolder.clear();
@@ -54,6 +57,7 @@ std::string RunScratchFolder() {
     }
     gFolder = folder;
     gLockFd = fd;
+    gOwner = getpid();
     static const bool registered = std::atexit(RemoveAtExit) == 0;
     (void)registered;
     return gFolder;
@@ -61,7 +65,7 @@ std::string RunScratchFolder() {
 
 void RemoveRunScratch() {
     std::lock_guard<std::mutex> lock(gMutex);
-    if (gFolder.empty()) return;
+    if (gFolder.empty() || gOwner != getpid()) return;
     std::error_code ignored;
     std::filesystem::remove_all(gFolder, ignored);
     if (gLockFd >= 0) close(gLockFd);

@@ -1,5 +1,5 @@
 // Encrypted backups are recognised from Manifest.plist (XML or binary): the
-// list marks them, the analysis refuses them with one line saying so.
+// list marks them, and the analysis asks for the password in one line.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -86,11 +86,9 @@ TEST_F(EncryptedBackup, ManifestPlistDecidesInBothForms) {
         if (c.encrypted) {
             EXPECT_EQ(analyse.code, 1);
             EXPECT_EQ(analyse.out, "");
-            // The language is the process's: another test may have switched it.
-            const std::string prefix = "tarvenix analyse: " + backup.folder() + ": ";
-            EXPECT_TRUE(analyse.err == prefix + "该备份已加密，暂不支持加密备份。\n" ||
-                        analyse.err == prefix + "This backup is encrypted; encrypted backups are not supported yet.\n")
-                << analyse.err;
+            EXPECT_EQ(analyse.err, "tarvenix analyse: " + backup.folder() +
+                                       ": the backup is encrypted: give its password in a file with "
+                                       "--password-file FILE or in the TARVENIX_BACKUP_PASSWORD variable\n");
         } else {
             EXPECT_EQ(analyse.code, 0) << analyse.err;
         }

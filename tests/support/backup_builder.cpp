@@ -93,23 +93,34 @@ void BackupBuilder::AddDirectory(const std::string& domain, const std::string& r
     entries_.push_back({info, true, 0});
 }
 
+void BackupBuilder::Encrypt(BackupEncryption how) { encryptor_ = std::make_unique<BackupEncryptor>(std::move(how)); }
+
 void BackupBuilder::Finish() {
     if (kind_ == ManifestKind::Sqlite) {
-        AppDatabase manifest(platform::JoinPath(folder_, "Manifest.db"), "Manifest.sql");
-        manifest.Exec("BEGIN;");
-        for (const Entry& entry : entries_) {
-            MbFileFields fields;
-            fields.birth = fields.lastModified = fields.lastStatusChange = entry.modified;
-            fields.size = entry.file.size;
-            fields.mode = entry.directory ? 040755 : 0100644;
-            fields.relativePath = entry.file.relativePath;
-            const std::string blob = WriteMbFileArchive(fields);
-            manifest.Insert("Files", {"fileID", "domain", "relativePath", "flags", "file"},
-                            {entry.file.fileId, entry.file.domain, entry.file.relativePath,
-                             int64_t{entry.directory ? 2 : 1},
-                             std::vector<uint8_t>(blob.begin(), blob.end())});
+        const std::string manifestPath = platform::JoinPath(folder_, "Manifest.db");
+        {
+            AppDatabase manifest(manifestPath, "Manifest.sql");
+            manifest.Exec("BEGIN;");
+            for (const Entry& entry : entries_) {
+                MbFileFields fields;
+                fields.birth = fields.lastModified = fields.lastStatusChange = entry.modified;
+                fields.size = entry.file.size;
+                fields.mode = entry.directory ? 040755 : 0100644;
+                fields.relativePath = entry.file.relativePath;
+                if (encryptor_ && !entry.directory) {
+                    fields.size = static_cast<int64_t>(fs::file_size(entry.file.storedPath));
+                    fields.protectionClass = encryptor_->how().protectionClass;
+                    fields.encryptionKey = encryptor_->EncryptFile(entry.file.storedPath, entry.file.relativePath);
+                }
+                const std::string blob = WriteMbFileArchive(fields);
+                manifest.Insert("Files", {"fileID", "domain", "relativePath", "flags", "file"},
+                                {entry.file.fileId, entry.file.domain, entry.file.relativePath,
+                                 int64_t{entry.directory ? 2 : 1},
+                                 std::vector<uint8_t>(blob.begin(), blob.end())});
+            }
+            manifest.Exec("COMMIT;");
         }
-        manifest.Exec("COMMIT;");
+        if (encryptor_) encryptor_->EncryptManifest(manifestPath);
     } else if (kind_ == ManifestKind::Mbdb) {
         std::vector<MbdbRecord> records;
         uint64_t inode = 1000;
@@ -128,9 +139,17 @@ void BackupBuilder::Finish() {
                 platform::ReadWholeFile(entry.file.storedPath, contents);
                 const auto digest = platform::Sha1(contents.data(), contents.size());
                 record.dataHash.assign(digest.begin(), digest.end());
+                if (encryptor_) {
+                    record.size = contents.size();
+                    record.protectionClass = static_cast<uint8_t>(encryptor_->how().protectionClass);
+                    const std::vector<uint8_t> key =
+                        encryptor_->EncryptFile(entry.file.storedPath, entry.file.relativePath);
+                    record.encryptionKey.assign(key.begin(), key.end());
+                }
             }
             records.push_back(std::move(record));
         }
         WriteFile(platform::JoinPath(folder_, "Manifest.mbdb"), EncodeMbdb(records));
     }
+    if (encryptor_) WriteFile(platform::JoinPath(folder_, "Manifest.plist"), encryptor_->ManifestPlist());
 }

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "backup_encryptor.h"
 
 enum class ManifestKind { Sqlite = 0, Mbdb = 1, PlainFolder = 2 };
 enum class InfoPlistForm { Xml, Binary };
@@ -43,6 +46,10 @@ public:
                             int64_t modified = 1514808000);
     // A directory entry of the manifest (Files flags 2; mbdb mode 0x4000).
     void AddDirectory(const std::string& domain, const std::string& relativePath);
+    // Makes Finish write an encrypted backup: every stored file encrypted
+    // under a key of its own, the keys in the manifest, Manifest.plist with
+    // the keybag (and Manifest.db encrypted, as `how` says).
+    void Encrypt(BackupEncryption how);
     // Writes Manifest.db or Manifest.mbdb from everything added so far.
     void Finish();
 
@@ -59,4 +66,5 @@ private:
     ManifestKind kind_;
     std::vector<StoredFileInfo> files_;
     std::vector<Entry> entries_;
+    std::unique_ptr<BackupEncryptor> encryptor_;
 };

@@ -273,10 +273,12 @@ std::string WriteMbFileArchive(const MbFileFields& fields) {
     constexpr uint64_t kFileIndex = 1;
     constexpr uint64_t kPathIndex = 2;
     constexpr uint64_t kClassIndex = 3;
+    constexpr uint64_t kKeyIndex = 4;
+    constexpr uint64_t kKeyClassIndex = 5;
     constexpr int64_t kMobileUserId = 501;
 
     BinaryBuilder b;
-    const size_t file = b.Dictionary({
+    std::vector<std::pair<size_t, size_t>> entries = {
         {b.String("$class"), b.Uid(kClassIndex)},
         {b.String("RelativePath"), b.Uid(kPathIndex)},
         {b.String("Birth"), b.Integer(fields.birth)},
@@ -288,21 +290,33 @@ std::string WriteMbFileArchive(const MbFileFields& fields) {
          b.Integer(int64_t{1000} + static_cast<int64_t>(fields.relativePath.size()))},
         {b.String("UserID"), b.Integer(kMobileUserId)},
         {b.String("GroupID"), b.Integer(kMobileUserId)},
-        {b.String("ProtectionClass"), b.Integer(3)},
+        {b.String("ProtectionClass"), b.Integer(fields.protectionClass)},
         {b.String("Flags"), b.Integer(0)},
-    });
+    };
+    if (!fields.encryptionKey.empty()) entries.push_back({b.String("EncryptionKey"), b.Uid(kKeyIndex)});
+    const size_t file = b.Dictionary(entries);
     const size_t path = b.String(fields.relativePath);
     const size_t classInfo = b.Dictionary({
         {b.String("$classname"), b.String("MBFile")},
         {b.String("$classes"), b.Array({b.String("MBFile"), b.String("NSObject")})},
     });
-    const size_t objects = b.Array({b.String("$null"), file, path, classInfo});
+    std::vector<size_t> objects = {b.String("$null"), file, path, classInfo};
+    if (!fields.encryptionKey.empty()) {
+        objects.push_back(b.Dictionary({
+            {b.String("$class"), b.Uid(kKeyClassIndex)},
+            {b.String("NS.data"), b.Value(PlistValue(fields.encryptionKey))},
+        }));
+        objects.push_back(b.Dictionary({
+            {b.String("$classname"), b.String("NSMutableData")},
+            {b.String("$classes"), b.Array({b.String("NSMutableData"), b.String("NSData"), b.String("NSObject")})},
+        }));
+    }
     const size_t top = b.Dictionary({{b.String("root"), b.Uid(kFileIndex)}});
     const size_t archive = b.Dictionary({
         {b.String("$version"), b.Integer(100000)},
         {b.String("$archiver"), b.String("NSKeyedArchiver")},
         {b.String("$top"), top},
-        {b.String("$objects"), objects},
+        {b.String("$objects"), b.Array(std::move(objects))},
     });
     return b.Finish(archive);
 }
