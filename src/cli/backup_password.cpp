@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "backup/backup_encryption.h"
 #include "backup/backup_keys.h"
@@ -12,19 +11,33 @@
 
 namespace {
 
-// The file's bytes without the one line end an editor or `echo` adds.
+// No password is this long; a larger file is another file named by mistake.
+constexpr std::streamoff kLongestPasswordFile = 64 * 1024;
+
+// The file's bytes without the one line end an editor or `echo` adds. Read
+// into room of the file's size, so that no grown and dropped buffer keeps a
+// copy that is never wiped.
 bool ReadPasswordFile(const std::string& path, SecretBytes& password, std::string& problem) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (!in || size < 0) {
         problem = "cannot read the password file " + path + ": " + std::strerror(errno);
         return false;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (size > kLongestPasswordFile) {
+        problem = "the password file " + path + " is too large to hold a password";
+        return false;
+    }
+    SecretBytes text(static_cast<size_t>(size));
+    in.seekg(0);
+    if (size > 0 && !in.read(reinterpret_cast<char*>(text.data()), size)) {
+        problem = "cannot read the password file " + path;
+        return false;
+    }
     size_t length = text.size();
-    if (length > 0 && text[length - 1] == '\n') --length;
-    if (length > 0 && text[length - 1] == '\r') --length;
-    password = SecretBytes::FromText(std::string_view(text.data(), length));
-    WipeBytes(text.data(), text.size());
+    if (length > 0 && text.data()[length - 1] == '\n') --length;
+    if (length > 0 && text.data()[length - 1] == '\r') --length;
+    password = SecretBytes(text.data(), length);
     return true;
 }
 
@@ -32,7 +45,6 @@ bool PasswordFromVariable(SecretBytes& password) {
     char* value = std::getenv(kPasswordVariable);
     if (!value) return false;
     password = SecretBytes::FromText(value);
-    WipeBytes(value, std::strlen(value));
     unsetenv(kPasswordVariable);
     return true;
 }

@@ -160,6 +160,8 @@ TEST_F(EncryptedBackupReading, PasswordComesFromAFileOrTheVariableAndAWrongOneEn
         {"wrong variable", RunExportCommand, {backup, "5", "--out", work.Sub("o1")}, "nope", 1, "wrong password"},
         {"missing file", RunFilesCommand, {backup, "--password-file", work.Sub("absent")}, nullptr, 1,
          "cannot read the password file"},
+        {"a folder for a file", RunAnalyseCommand, {backup, "5", "--password-file", work.path()}, nullptr, 1,
+         "the password file"},
         {"right file", RunFilesCommand, {backup, "--password-file", rightFile, "--json"}, nullptr, 0, ""},
         {"right variable", RunAnalyseCommand, {backup, "5"}, how.password.c_str(), 0, ""},
         {"right file, export", RunExportCommand,
