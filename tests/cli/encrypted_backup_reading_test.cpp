@@ -3,7 +3,6 @@
 // and no decrypted file outlives the analysis that needed it.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,7 +10,6 @@
 #include <string>
 
 #include "backup/backup_keys.h"
-#include "backup/plist_reader.h"
 #include "backup_builder.h"
 #include "backup_twin.h"
 #include "cli/commands.h"
@@ -19,9 +17,9 @@
 #include "demo/demo_backup.h"
 #include "env_override.h"
 #include "folder_fingerprint.h"
-#include "platform/path_util.h"
 #include "platform/known_folders.h"
-#include "plist_writer.h"
+#include "platform/path_util.h"
+#include "run_sandbox.h"
 #include "temp_folder.h"
 
 namespace {
@@ -58,11 +56,9 @@ protected:
     }
     void SetUp() override {
         env_.Set("TARVENIX_APP_DIR", platform::FolderOf(TARVENIX_BINARY));
-        env_.Set("HOME", home_.path());
-        env_.Set("XDG_CONFIG_HOME", home_.Sub("config"));
-        env_.Set("XDG_DATA_HOME", home_.Sub("data"));
-        env_.Set("TMPDIR", home_.Sub("tmp"));
-        fs::create_directories(home_.Sub("tmp"));
+        env_.Set("HOME", sandbox_.temp().path());
+        env_.Set("TMPDIR", sandbox_.temp().Sub("tmp"));
+        fs::create_directories(sandbox_.temp().Sub("tmp"));
         env_.Set("LANG", "en_US.UTF-8");
         env_.Set(kPasswordVariableName, nullptr);
     }
@@ -79,8 +75,8 @@ protected:
     static constexpr const char* kPasswordVariableName = "TARVENIX_BACKUP_PASSWORD";
     static TempFolder* root_;
     static std::string demo_;
+    RunSandbox sandbox_;
     EnvOverride env_;
-    TempFolder home_;
 };
 
 TempFolder* EncryptedBackupReading::root_ = nullptr;
@@ -184,7 +180,7 @@ TEST_F(EncryptedBackupReading, PasswordComesFromAFileOrTheVariableAndAWrongOneEn
 
     // The password is nowhere in what the program wrote of its own (run
     // log, settings, usage events).
-    for (const std::string& folder : {home_.Sub("data"), home_.Sub("config")}) {
+    for (const std::string& folder : {sandbox_.temp().Sub("data"), sandbox_.temp().Sub("config")}) {
         for (const auto& [file, entry] : FingerprintFolder(folder)) {
             (void)entry;
             EXPECT_EQ(ReadText(platform::JoinPath(folder, file)).find(how.password), std::string::npos) << file;
