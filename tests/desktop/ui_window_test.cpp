@@ -41,6 +41,9 @@ const char kProbeLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
    <item><widget class="QComboBox" name="sorter"/></item>
    <item><widget class="QListWidget" name="rowlist"/></item>
    <item><widget class="QLineEdit" name="edit_search"/></item>
+   <item><widget class="QLineEdit" name="secret">
+    <property name="echoMode"><enum>QLineEdit::Password</enum></property>
+   </widget></item>
    <item><widget class="QLabel" name="linklabel">
     <property name="textFormat"><enum>Qt::RichText</enum></property>
     <property name="text"><string>&lt;a href="file-7"&gt;open&lt;/a&gt;</string></property>
@@ -99,6 +102,7 @@ TEST_F(UiWindowTest, ControlsNotifyByTypeAndName) {
     QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, 1));
     rows->setCurrentRow(2);
     ctl.FindAs<QLineEdit>("edit_search")->setText(QString::fromUtf8("张"));
+    ctl.FindAs<QLineEdit>("secret")->setText("hunter2");
     QMetaObject::invokeMethod(ctl.FindAs<QLabel>("linklabel"), "linkActivated", Q_ARG(QString, "file-7"));
 
     const std::vector<std::string> expected = {
@@ -109,6 +113,7 @@ TEST_F(UiWindowTest, ControlsNotifyByTypeAndName) {
         "itemselect sorter 1 ",
         "itemselect rowlist 2 ",
         "textchanged edit_search -1 \xE5\xBC\xA0",
+        "textchanged secret -1 ",  // a masked edit never hands its text out
         "link linklabel -1 file-7",
     };
     EXPECT_EQ(window_.notes, expected);

@@ -53,8 +53,10 @@ void ConnectOne(QWidget* control, NotifyHandler* handler) {
         QObject::connect(list, &QListWidget::currentRowChanged, list,
                          [handler, list](int row) { Send(handler, kItemSelect, list, row); });
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        // A masked edit holds a password: it reports the change, never the text.
         QObject::connect(edit, &QLineEdit::textChanged, edit, [handler, edit](const QString& text) {
-            Send(handler, kTextChanged, edit, -1, text.toStdString());
+            Send(handler, kTextChanged, edit, -1,
+                 edit->echoMode() == QLineEdit::Normal ? text.toStdString() : std::string());
         });
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setOpenExternalLinks(false);

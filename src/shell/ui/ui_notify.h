@@ -21,7 +21,7 @@ struct Notify {
     std::string name;  // the control's object name (a menu item's name for kMenu)
     QWidget* control = nullptr;
     int index = -1;    // kItemSelect: the selected row; kSelectChanged: 1 checked, 0 not
-    std::string text;  // kLink: the link target; kTextChanged: the new text (UTF-8)
+    std::string text;  // kLink: the link target; kTextChanged: the new text (UTF-8), empty for a masked edit
     int row = -1;      // the list row the control belongs to, for controls of list rows
 };
 
