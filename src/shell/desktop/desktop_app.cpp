@@ -9,8 +9,10 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "backup/backup_keys.h"
 #include "platform/ini_file.h"
 #include "platform/known_folders.h"
+#include "platform/run_scratch.h"
 #include "platform/text_codec.h"
 #include "config/app_config.h"
 #include "runtime/checked_allocator.h"
@@ -75,6 +77,8 @@ int RunDesktopApplication(int argc, char** argv, const DesktopOptions& options) 
     SingleInstance instance;
     if (ClaimInstanceOrNotify(instance, JoinCommandLine(argc, argv)) == InstanceClaim::kHandedOver)
         return kSecondInstanceExitCode;
+    // Decrypted copies a crashed run left in its private scratch folder go now.
+    platform::SweepStaleRunScratch();
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     MemoryWatch memoryWatch(ProcessAllocator());
@@ -105,6 +109,8 @@ int RunDesktopApplication(int argc, char** argv, const DesktopOptions& options) 
         exitCode = application.exec();
         instance.SetMessageHook(nullptr);
     }
+    // The keys of unlocked backups are wiped before anything else of the exit.
+    ForgetAllBackupKeys();
     instance.Stop();
 
     RecordRunEnd();
