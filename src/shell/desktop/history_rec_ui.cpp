@@ -117,6 +117,7 @@ bool CHistoryRecUI::StartAnalysis(const std::string& backupFolder, int category,
     category_ = -1;
     Clear();
     ++generation_;
+    refusal_ = ManifestProblem::kNone;
     return run_.Start(backupFolder, category, viewOption) != 0;
 }
 
@@ -538,6 +539,8 @@ void CHistoryRecUI::AnalysisStarted(int category) {
 }
 
 void CHistoryRecUI::BackupNotReadable(ManifestProblem problem) {
+    refusal_ = problem;
+    if (problem == ManifestProblem::kEncrypted) return;
     OnUiThread([this, problem] { ShowPrompt(nullptr, LanguageText(ManifestProblemKey(problem)), false); });
 }
 

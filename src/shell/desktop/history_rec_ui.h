@@ -37,6 +37,10 @@ public:
     // Starts the analysis of `category` in `backupFolder`; false when the
     // backup does not open or a run is still going.
     bool StartAnalysis(const std::string& backupFolder, int category, int viewOption);
+    // Why the last StartAnalysis did not open the backup; kNone when it did.
+    // An encrypted backup is left to the main window, which asks for its
+    // password; other reasons are told in a notice.
+    ManifestProblem Refusal() const { return refusal_; }
     bool AnalysisRunning() const { return run_.Running(); }
     // Where progress and page messages go (the main window); null drops them.
     void SetMessageTarget(MainWindowSink* target) { target_.store(target); }
@@ -112,6 +116,7 @@ private:
     CXMsgList* items_ = nullptr;
     QLabel* selectionCounter_ = nullptr;
     std::string deviceName_;
+    ManifestProblem refusal_ = ManifestProblem::kNone;
 
     int category_ = -1;
     int itemPaneStretch_ = -1;  // the items pane's stretch in the layout

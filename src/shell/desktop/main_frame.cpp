@@ -5,11 +5,14 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "backup/backup_encryption.h"
+#include "backup/backup_keys.h"
 #include "backup/folder_size_jobs.h"
 #include "model/category_id.h"
 #include "platform/text_codec.h"
 #include "config/app_config.h"
 #include "config/backup_root.h"
+#include "shell/desktop/backup_unlock_worker.h"
 #include "shell/desktop/history_rec_ui.h"
 #include "shell/desktop/message_dialog.h"
 #include "config/language_text.h"
@@ -35,7 +38,10 @@ private:
 
 MainWindowSink* CMainFrame::FrameMessageTarget() const { return sink_.get(); }
 
-CMainFrame::CMainFrame(Options options) : ui::Window("BugReportMainFrame"), options_(std::move(options)) {
+CMainFrame::CMainFrame(Options options)
+    : ui::Window("BugReportMainFrame"),
+      options_(std::move(options)),
+      unlockWorker_(std::make_unique<BackupUnlockWorker>()) {
     factory_["ChatHistory"] = [this](QWidget* parent) -> QWidget* {
         dataView_ = new CHistoryRecUI(parent);
         return dataView_;
@@ -48,6 +54,7 @@ CMainFrame::~CMainFrame() {
         dataView_->SetMessageTarget(nullptr);
     }
     sizeJobs_.reset();
+    if (!unlockedBackup_.empty()) ForgetBackupKeys(unlockedBackup_);
 }
 
 bool CMainFrame::Init() {
@@ -88,6 +95,7 @@ bool CMainFrame::Init() {
         // A backup named on the command line: its tab is the one to show.
         Ctl().SetChecked("opt_recovery_from_itunes", true);
         Ctl().SelectTab("tl_main", 1);
+        if (BackupIsEncrypted(options_.backupFolder)) Post(kMsgUnlockNamedBackup, 0, 0);
     }
     SetTimer(kTimerUpdateNotice, 1000);
     return true;
@@ -133,6 +141,10 @@ void CMainFrame::HandleMessage(int message, intptr_t wParam, intptr_t lParam) {
         case kMsgBackupStatus:
             // Reports of the backup tool arrive once device backups are made.
             break;
+        case kMsgUnlockNamedBackup:
+            // Unlocked or not, the backup stays selected in the list.
+            UnlockBackup(options_.backupFolder);
+            break;
         default:
             break;
     }
@@ -154,7 +166,9 @@ void CMainFrame::ShowWorkPage(int page) {
 }
 
 void CMainFrame::ShowStartScreen() {
-    Ctl().SetVisible("extapps", false);
+    for (QWidget* page : pages_)
+        if (page) page->hide();
+    Ctl().SetVisible("selectbar", false);
     Ctl().SetVisible("l_list", true);
     ShowWhereAmI();
 }

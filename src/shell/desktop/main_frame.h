@@ -14,6 +14,7 @@
 #include "shell/ui/ui_menu.h"
 #include "shell/ui/ui_window.h"
 
+class BackupUnlockWorker;
 class CHistoryRecUI;
 class FolderSizeJobs;
 
@@ -21,6 +22,9 @@ class FolderSizeJobs;
 constexpr int kMsgDownloadProgress = kWmApp + 0x117;
 constexpr int kMsgBackupStatus = kWmApp + 0x16E;
 constexpr int kMsgTitleMenu = kWmApp + 0x16F;
+// The backup named on the command line is encrypted: its password is asked
+// once the window shows.
+constexpr int kMsgUnlockNamedBackup = kWmApp + 0x171;
 
 // One-shot timers of the main window.
 enum MainFrameTimer : int {
@@ -96,6 +100,12 @@ private:
     void OpenBackup(const BackupInfo& backup);
     void UseSelectedBackup();
     void ChooseBackupFolder();
+    // Before `folder` is read: an encrypted backup whose keys are not kept
+    // asks for its password. False when it stays locked. Keys are kept for
+    // one backup at a time: those of another backup are dropped here.
+    bool UnlockBackup(const std::string& folder);
+    // The backup list again, nothing open.
+    void ReturnToBackupList();
     void ChooseCategory(QWidget* button, const std::string& name);
     // The picture a category button's layout names for it; empty when none.
     std::string CategoryPicture(const std::string& button) const;
@@ -160,6 +170,8 @@ private:
     bool abandonedAnalysis_ = false;  // the user stopped it: its page message is dropped
     std::vector<BackupInfo> backupList_;
     std::unique_ptr<FolderSizeJobs> sizeJobs_;
+    std::unique_ptr<BackupUnlockWorker> unlockWorker_;
+    std::string unlockedBackup_;  // the backup whose keys are kept
     ui::Menu systemMenu_;
     ui::Menu titleMenu_;
     CHistoryRecUI* dataView_ = nullptr;

@@ -6,10 +6,13 @@
 #include <QListWidget>
 
 #include "backup/backup_catalogue.h"
+#include "backup/backup_encryption.h"
+#include "backup/backup_keys.h"
 #include "backup/backup_folder_check.h"
 #include "backup/backup_time_text.h"
 #include "backup/folder_size_jobs.h"
 #include "platform/text_codec.h"
+#include "shell/desktop/backup_password_wnd.h"
 #include "shell/desktop/folder_picker.h"
 #include "shell/desktop/history_rec_ui.h"
 #include "shell/desktop/main_frame.h"
@@ -96,6 +99,7 @@ void CMainFrame::UseSelectedBackup() {
     if (selected >= 0 && selected < static_cast<int>(backupList_.size()))
         OpenBackup(backupList_[static_cast<size_t>(selected)]);
     if (backupPath_.empty()) return;
+    if (!UnlockBackup(backupPath_)) return ReturnToBackupList();
     ShowWorkPage(kPageCategories);
     ReportUsageEvent(10, FramedUsageText("Recovery iTunes"));
     ReportUsageEvent(5, FramedUsageText("Analysis Select Backup List"));
@@ -143,9 +147,28 @@ void CMainFrame::ChooseBackupFolder() {
     } else {
         OpenBackup(backup);
     }
+    if (!UnlockBackup(backupPath_)) return ReturnToBackupList();
     ShowWorkPage(kPageCategories);
     ReportUsageEvent(10, FramedUsageText("Recovery Folder"));
     ReportUsageEvent(5, FramedUsageText("Analysis Choose Folder"));
+}
+
+bool CMainFrame::UnlockBackup(const std::string& folder) {
+    if (!unlockedBackup_.empty() && !SameFolder(unlockedBackup_, folder)) {
+        ForgetBackupKeys(unlockedBackup_);
+        unlockedBackup_.clear();
+    }
+    if (!BackupIsEncrypted(folder) || KeptBackupKeys(folder)) return true;
+    if (!AskBackupPassword(this, *unlockWorker_, folder)) return false;
+    unlockedBackup_ = folder;
+    return true;
+}
+
+void CMainFrame::ReturnToBackupList() {
+    stage_ = 0;
+    backupPath_.clear();
+    pageIndex_ = kPageCategories;
+    ShowStartScreen();
 }
 
 void CMainFrame::ChooseCategory(QWidget* button, const std::string& name) {
@@ -213,7 +236,13 @@ void CMainFrame::StartAnalysis() {
     if (dataView_->AnalysisRunning()) dataView_->WaitForAnalysis();
     QCoreApplication::sendPostedEvents(this);
     dataView_->SetDeviceName(platform::WideToUtf8(deviceName_));
-    if (dataView_->StartAnalysis(backupPath_, categoryId_, subIndex_)) {
+    bool started = dataView_->StartAnalysis(backupPath_, categoryId_, subIndex_);
+    if (!started && dataView_->Refusal() == ManifestProblem::kEncrypted) {
+        // Its keys are not kept: the password first, then the same analysis.
+        if (!UnlockBackup(backupPath_)) return ReturnToBackupList();
+        started = dataView_->StartAnalysis(backupPath_, categoryId_, subIndex_);
+    }
+    if (started) {
         abandonedAnalysis_ = false;
         Ctl().SetText("Lab_type", categoryName_);
         return;

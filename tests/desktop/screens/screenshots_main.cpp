@@ -11,9 +11,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
 
+#include "backup_twin.h"
 #include "shell/desktop/main_window_messages.h"
 #include "desktop/screens/screenshot_options.h"
 #include "desktop/support/desktop_fixture.h"
@@ -21,6 +23,8 @@
 #include "desktop/support/window_driver.h"
 #include "config/app_config.h"
 #include "runtime/single_instance.h"
+#include "shell/desktop/backup_password_wnd.h"
+#include "shell/desktop/backup_unlock_worker.h"
 #include "shell/desktop/desktop_app.h"
 #include "shell/desktop/history_rec_ui.h"
 #include "shell/desktop/main_frame.h"
@@ -184,5 +188,24 @@ int main(int argc, char** argv) {
         first.Claim("tarvenix gui");
         ClaimInstanceOrNotify(second, "tarvenix gui");
     }) && ok;
+
+    // The password of an encrypted backup: asked, checked (enough rounds for
+    // the check to be seen) and wrong.
+    BackupEncryption how;
+    how.passwordRounds = 2'000'000;
+    const std::string encrypted =
+        WriteBackupTwin(DesktopSession::DemoBackup(), session.Sub("encrypted"), ManifestKind::Sqlite, &how);
+    BackupUnlockWorker worker;
+    CBackupPasswordWnd password(encrypted, worker);
+    bool asked = false;
+    WhenWindowShows("BackupPasswordWnd", [&](QWidget* window) {
+        asked = Save(window, out, prefix + "12-backup-password");
+        window->findChild<QLineEdit*>("password")->setText("not the password");
+        asked = Click(window, "confirm") && Save(window, out, prefix + "12a-backup-password-checking") && asked;
+        asked = WaitUntil([&] { return !password.Checking(); }) &&
+                Save(window, out, prefix + "12b-backup-password-wrong") && asked;
+        Click(window, "cancel");
+    });
+    ok = password.DoModal(&frame) == CBackupPasswordWnd::kCancelled && asked && ok;
     return ok ? 0 : 1;
 }
