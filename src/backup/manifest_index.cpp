@@ -23,6 +23,9 @@ namespace {
 constexpr int64_t kLeastRowBytes = 128;
 
 constexpr const char* kDescriptionSql = "Select file From Files WHERE rowid=?1;";
+// SQLite's smallest page; every page size is a multiple of it.
+constexpr int64_t kSmallestPageBytes = 512;
+
 constexpr const char* kDescriptionByIdSql = "Select file From Files WHERE fileID=?1;";
 
 // lstat: a dangling link named like a manifest is a manifest that cannot be read.
@@ -118,9 +121,14 @@ int CFileListDB::Fail(ManifestProblem problem) {
 std::string CFileListDB::DecryptedManifest(const std::string& manifestPath) {
     // Before iOS 10.2 an encrypted backup kept its manifest plain.
     if (!decrypted_ || decrypted_->keys().ManifestKey().empty()) return manifestPath;
+    // A database is whole pages: a stored size of whole pages was encrypted
+    // without padding, and its last bytes, which may look like padding, are
+    // the last page's. Otherwise the padding after the pages is cut.
+    const int64_t storedBytes = platform::FileSize(manifestPath);
+    const PlainSize size{storedBytes > 0 && storedBytes % kSmallestPageBytes == 0 ? storedBytes : -1};
     std::string problem;
     const std::string copy =
-        decrypted_->Decrypt(manifestPath, "Manifest.db", decrypted_->keys().ManifestKey(), PlainSize{}, problem);
+        decrypted_->Decrypt(manifestPath, "Manifest.db", decrypted_->keys().ManifestKey(), size, problem);
     if (copy.empty() && messages_) *messages_ << "Manifest.db cannot be decrypted: " << problem << '\n';
     return copy;
 }

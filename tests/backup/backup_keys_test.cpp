@@ -1,6 +1,7 @@
 // Unlocking an encrypted backup: the keybag read, the password key derived,
 // the class and manifest keys unwrapped; and the decryption of one file.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <string>
@@ -122,6 +123,40 @@ TEST(BackupKeys, ManifestOpensOnlyOnceTheKeysAreKept) {
     ForgetBackupKeys(backup);
     EXPECT_EQ(KeptBackupKeys(backup), nullptr);
     EXPECT_EQ(manifest.Open(backup), 0);
+}
+
+// A manifest encrypted without padding ends in its last page's bytes, which
+// may look like padding: here the key index's last entry ends in the bytes
+// 2, 2 (a key ending in character 2, then row id 2), as a two-byte padding
+// would. Whole pages are kept whole.
+TEST(BackupKeys, AManifestOfWholePagesKeepsItsLastBytes) {
+    TempFolder root;
+    BackupBuilder builder(root.Sub("backup"), ManifestKind::Sqlite);
+    builder.AddFile("HomeDomain", "Library/SMS/sms.db", "x");
+    builder.Finish();
+    const std::string manifestPath = platform::JoinPath(builder.folder(), "Manifest.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(manifestPath.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "INSERT INTO Properties (rowid, key, value) VALUES (2, 'k' || char(2), x'00');", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::string plain = ReadText(manifestPath);
+    ASSERT_EQ(plain.size() % 512, 0u);
+    ASSERT_EQ(plain.substr(plain.size() - 2), std::string("\x02\x02")) << "the last bytes should look like padding";
+
+    BackupEncryption how;
+    how.manifestPadded = false;
+    BackupEncryptor encryptor(how);
+    encryptor.EncryptManifest(manifestPath);
+    WriteText(platform::JoinPath(builder.folder(), "Manifest.plist"), encryptor.ManifestPlist());
+    const UnlockResult unlocked = BackupKeys::Unlock(builder.folder(), Password(how.password));
+    ASSERT_EQ(unlocked.status, UnlockStatus::kUnlocked) << unlocked.problem;
+    KeepBackupKeys(builder.folder(), unlocked.keys);
+
+    CFileListDB manifest;
+    ASSERT_EQ(manifest.Open(builder.folder()), 1);
+    EXPECT_EQ(ReadText(platform::JoinPath(manifest.decryptedFiles()->folder(), "Manifest.db")), plain);
+    ForgetBackupKeys(builder.folder());
 }
 
 // The counts a phone writes: ten million SHA-256 rounds, then ten thousand

@@ -87,14 +87,16 @@ struct FormatCase {
     ManifestKind kind;
     bool twoStep;
     bool encryptManifest;
+    bool manifestPadded;
 };
 
 // iOS 10.2 and later; iOS 10.0 and 10.1 (plain Manifest.db, one derivation
 // step); iOS 4 to 9 (Manifest.mbdb).
 const FormatCase kFormats[] = {
-    {"manifest encrypted, two-step keybag", ManifestKind::Sqlite, true, true},
-    {"plain Manifest.db, one-step keybag", ManifestKind::Sqlite, false, false},
-    {"Manifest.mbdb, one-step keybag", ManifestKind::Mbdb, false, false},
+    {"manifest encrypted, two-step keybag", ManifestKind::Sqlite, true, true, true},
+    {"manifest encrypted without padding", ManifestKind::Sqlite, true, true, false},
+    {"plain Manifest.db, one-step keybag", ManifestKind::Sqlite, false, false, true},
+    {"Manifest.mbdb, one-step keybag", ManifestKind::Mbdb, false, false, true},
 };
 
 TEST_F(EncryptedBackupReading, EachFormatReadsAndExportsAsItsPlainTwin) {
@@ -105,6 +107,7 @@ TEST_F(EncryptedBackupReading, EachFormatReadsAndExportsAsItsPlainTwin) {
         BackupEncryption how;
         how.twoStep = format.twoStep;
         how.encryptManifest = format.encryptManifest;
+        how.manifestPadded = format.manifestPadded;
         const std::string encrypted = WriteBackupTwin(demo_, work.Sub("encrypted"), format.kind, &how);
         const FolderFingerprint before = FingerprintFolder(encrypted);
 

@@ -67,13 +67,14 @@ std::vector<uint8_t> BackupEncryptor::RandomBytes(size_t count) {
     return bytes;
 }
 
-std::string BackupEncryptor::EncryptCbc(const std::vector<uint8_t>& key, const std::string& plain) {
+std::string BackupEncryptor::EncryptCbc(const std::vector<uint8_t>& key, const std::string& plain, bool padded) {
     std::unique_ptr<EVP_CIPHER_CTX, ContextFree> context(EVP_CIPHER_CTX_new());
     const uint8_t iv[16] = {};
     std::string out(plain.size() + 16, '\0');
     int length = 0, last = 0;
     auto* target = reinterpret_cast<uint8_t*>(out.data());
     if (EVP_EncryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv) != 1 ||
+        EVP_CIPHER_CTX_set_padding(context.get(), padded ? 1 : 0) != 1 ||
         EVP_EncryptUpdate(context.get(), target, &length, reinterpret_cast<const uint8_t*>(plain.data()),
                           static_cast<int>(plain.size())) != 1 ||
         EVP_EncryptFinal_ex(context.get(), target + length, &last) != 1)
@@ -144,7 +145,8 @@ std::vector<uint8_t> BackupEncryptor::EncryptFile(const std::string& path, const
 }
 
 void BackupEncryptor::EncryptManifest(const std::string& manifestDbPath) {
-    if (how_.encryptManifest) WriteAll(manifestDbPath, EncryptCbc(manifestKey_, ReadAll(manifestDbPath)));
+    if (how_.encryptManifest)
+        WriteAll(manifestDbPath, EncryptCbc(manifestKey_, ReadAll(manifestDbPath), how_.manifestPadded));
 }
 
 std::string BackupEncryptor::ManifestPlist() const {

@@ -16,6 +16,8 @@ struct BackupEncryption {
     bool twoStep = true;
     // iOS 10.2 and later: Manifest.db encrypted under "ManifestKey".
     bool encryptManifest = true;
+    // Whether the encrypted Manifest.db carries PKCS#7 padding after its pages.
+    bool manifestPadded = true;
     uint32_t passwordRounds = 100;  // DPIC
     uint32_t rounds = 10;           // ITER
     uint32_t protectionClass = 3;   // of every stored file
@@ -39,8 +41,9 @@ public:
     std::string ManifestPlist() const;
     const std::string& keybag() const { return keybag_; }
 
-    // AES-256-CBC, zero IV, PKCS#7 padding.
-    static std::string EncryptCbc(const std::vector<uint8_t>& key, const std::string& plain);
+    // AES-256-CBC, zero IV, PKCS#7 padding unless `padded` is false (the
+    // plaintext is then whole blocks).
+    static std::string EncryptCbc(const std::vector<uint8_t>& key, const std::string& plain, bool padded = true);
     // AES key wrap (RFC 3394).
     static std::vector<uint8_t> Wrap(const std::vector<uint8_t>& wrappingKey, const std::vector<uint8_t>& key);
     static std::vector<uint8_t> RandomBytes(size_t count);
