@@ -4,6 +4,9 @@
 // writes a backup whose messages store (iOS 10.2 layout) holds MESSAGES
 // messages (1000000) in CONVERSATIONS conversations (20000), DELETED_PERCENT
 // of them deleted (5), and prints its folder.
+// tarvenix-bench-data --safari FOLDER [VISITS]: writes a backup whose browser
+// history holds VISITS visits (200000), and prints its folder and the
+// history store's path.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,10 +26,21 @@ int main(int argc, char** argv) {
         std::printf("%s\n", EnsureBenchMessagesBackup(argv[2], messages, conversations, deletedPercent).c_str());
         return 0;
     }
+    if (argc >= 3 && std::strcmp(argv[1], "--safari") == 0) {
+        const int visits = argc > 3 ? std::atoi(argv[3]) : 200000;
+        if (visits < 1) {
+            std::fprintf(stderr, "tarvenix-bench-data: the visit count must be positive\n");
+            return 2;
+        }
+        const std::string backup = EnsureBenchSafariBackup(argv[2], visits);
+        std::printf("%s\n%s\n", backup.c_str(), BenchSafariStorePath(backup).c_str());
+        return 0;
+    }
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: tarvenix-bench-data FOLDER [ROWS]\n"
-                     "       tarvenix-bench-data --messages FOLDER [MESSAGES] [CONVERSATIONS] [DELETED_PERCENT]\n");
+                     "       tarvenix-bench-data --messages FOLDER [MESSAGES] [CONVERSATIONS] [DELETED_PERCENT]\n"
+                     "       tarvenix-bench-data --safari FOLDER [VISITS]\n");
         return 2;
     }
     const int rows = argc > 2 ? std::atoi(argv[2]) : 300000;

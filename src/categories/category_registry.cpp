@@ -5,6 +5,7 @@
 // The extractions, each defined in its category's own file.
 const CategoryExtraction& CallHistoryExtraction();
 const CategoryExtraction& ContactsExtraction();
+const CategoryExtraction& SafariExtraction();
 const CategoryExtraction& TextMessagesExtraction();
 
 namespace {
@@ -60,7 +61,7 @@ Registry BuildRegistry() {
         Describe(kCategoryMessages, kPanelDefault, R::kTextMessages, E::kTable, kConversations | kSearchArea,
                  &TextMessagesExtraction()),
         Describe(kCategoryCalendar, kPanelDefault, R::kEntries, E::kTable, kSearchArea),
-        Describe(kCategorySafari, kPanelSafari, R::kBrowser, E::kTable, kSearchArea),
+        Describe(kCategorySafari, kPanelSafari, R::kBrowser, E::kTable, kSearchArea, &SafariExtraction()),
         Describe(kCategoryNotes, kPanelDefault, R::kEntries, E::kTable, kSearchArea),
         Describe(kCategoryReminders, kPanelDefault, R::kEntries, E::kTable, kSearchArea),
         Describe(kCategoryWhatsApp, kPanelDefault, R::kChat, E::kTable, kConversations | kSearchArea),

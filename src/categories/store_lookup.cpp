@@ -55,41 +55,75 @@ void LogSideFilesLeftOut(const std::string& store, const db::SideFiles& listed) 
 
 }  // namespace
 
+namespace {
+
+// The store the manifest lists as `store`: where its bytes can be read (a
+// decrypted copy in an encrypted backup), with its side files.
+StoreLookup ListedStore(CFileListDB& manifest, const DBITEM_FileList& store) {
+    StoreLookup found;
+    found.ran = true;
+    found.path = manifest.StoredPath(store.fileId);
+    found.listed = store.domain + "/" + platform::WideToUtf8(store.relativePath);
+    if (!platform::FileExists(found.path)) {
+        found.missing = true;
+        AppendRunLogLine("store listed but missing from the backup: " + found.listed + " (" + found.path + ")");
+        return found;
+    }
+    if (manifest.encrypted()) {
+        std::string problem;
+        const std::string decrypted = manifest.ReadablePath(store.fileId, problem);
+        if (decrypted.empty()) {
+            found.undecryptable = problem;
+            AppendRunLogLine("store cannot be decrypted: " + found.listed + ": " + problem);
+            return found;
+        }
+        found.path = decrypted;
+    }
+    found.sides.wal = ListedSideFile(manifest, store, "-wal");
+    found.sides.journal = ListedSideFile(manifest, store, "-journal");
+    LogSideFilesLeftOut(found.path, found.sides);
+    return found;
+}
+
+}  // namespace
+
 StoreLookup FindStore(CFileListDB& manifest, const char* domain, const std::string& devicePath) {
     StoreLookup found;
     if (manifest.kind() == kManifestFolder) {
         std::vector<std::string> paths;
         found.ran = manifest.FindFiles(devicePath.substr(1), manifest.folder(), true, paths) != 0;
         if (!paths.empty()) found.path = paths.front();
-    } else {
-        // A device path is a name, not a pattern: a "_" or "%" in it stands for itself.
-        RecordList records;
-        manifest.FindFileRecords(false, EscapeLike(devicePath), domain, true, records);
-        found.ran = manifest.lastLookupRan();
-        if (records.empty()) return found;
-        const DBITEM_FileList& store = FileRecord(records.front());
-        found.path = manifest.StoredPath(store.fileId);
-        found.listed = store.domain + "/" + platform::WideToUtf8(store.relativePath);
-        if (!platform::FileExists(found.path)) {
-            found.missing = true;
-            AppendRunLogLine("store listed but missing from the backup: " + found.listed + " (" + found.path + ")");
-            return found;
-        }
-        if (manifest.encrypted()) {
-            std::string problem;
-            const std::string decrypted = manifest.ReadablePath(store.fileId, problem);
-            if (decrypted.empty()) {
-                found.undecryptable = problem;
-                AppendRunLogLine("store cannot be decrypted: " + found.listed + ": " + problem);
-                return found;
-            }
-            found.path = decrypted;
-        }
-        found.sides.wal = ListedSideFile(manifest, store, "-wal");
-        found.sides.journal = ListedSideFile(manifest, store, "-journal");
+        if (!found.path.empty()) LogSideFilesLeftOut(found.path, found.sides);
+        return found;
     }
-    if (!found.path.empty()) LogSideFilesLeftOut(found.path, found.sides);
-    return found;
+    // A device path is a name, not a pattern: a "_" or "%" in it stands for itself.
+    RecordList records;
+    manifest.FindFileRecords(false, EscapeLike(devicePath), domain, true, records);
+    found.ran = manifest.lastLookupRan();
+    if (records.empty()) return found;
+    return ListedStore(manifest, FileRecord(records.front()));
+}
+
+std::vector<StoreLookup> FindStores(CFileListDB& manifest, const char* domainPattern, const std::string& devicePath,
+                                    bool& ran) {
+    std::vector<StoreLookup> stores;
+    if (manifest.kind() == kManifestFolder) {
+        std::vector<std::string> paths;
+        ran = manifest.FindFiles(devicePath.substr(1), manifest.folder(), true, paths) != 0;
+        for (std::string& path : paths) {
+            StoreLookup found;
+            found.ran = true;
+            found.path = std::move(path);
+            LogSideFilesLeftOut(found.path, found.sides);
+            stores.push_back(std::move(found));
+        }
+        return stores;
+    }
+    RecordList records;
+    manifest.FindFileRecords(false, EscapeLike(devicePath), domainPattern, true, records);
+    ran = manifest.lastLookupRan();
+    for (const auto& record : records) stores.push_back(ListedStore(manifest, FileRecord(record)));
+    return stores;
 }
 
 void NoteMissingStore(const StoreLookup& store, CategoryResult& result) {

@@ -197,6 +197,42 @@ std::vector<CarveTableRules> BuildTableRules() {
         t.switchRules = {{18, kRuleText36}, {19, kRuleAny}};
         tables.push_back(t);
     }
+    {  // the browser history's pages, 9 columns or 10 (status_code appended)
+        CarveTableRules t;
+        t.table = "history_items";
+        // The visit count starts the scan; the parse starts two serial types
+        // back, at the address.
+        t.anchorColumn = "visit_count";
+        t.anchors = {1, 2, 3, 4, 8, 9};
+        t.window = 1;
+        t.start = CarveStart::kTwoVarintsBack;
+        t.firstColumn = "url";
+        t.columns = {{"url", kRuleText},
+                     {"domain_expansion", kNullOrText},
+                     {"visit_count", kAnyInt},
+                     {"daily_visit_counts", kRuleBlob},
+                     // Packed counts, as the daily ones.
+                     {"weekly_visit_counts", kNull | kRuleBlob},
+                     {"autocomplete_triggers", kNull | kRuleBlob},
+                     {"should_recompute_derived_visit_counts", RuleOf({1, 8, 9})}};
+        t.rowIdBeforeHeader = true;
+        tables.push_back(t);
+    }
+    {  // the browser history's visits, anchored on the page they visit
+        CarveTableRules t;
+        t.table = "history_visits";
+        t.anchorColumn = "history_item";
+        t.anchors = {1, 2, 3, 4, 9};
+        t.columns = {{"history_item", RuleOf({1, 2, 3, 4, 9})},
+                     // Declared REAL: a whole number of seconds is stored as an integer.
+                     {"visit_time", RuleOf({1, 2, 3, 4, 5, 6, 7})},
+                     {"title", kNullOrText},
+                     {"load_successful", RuleOf({1, 8, 9})},
+                     {"http_non_get", RuleOf({1, 8, 9})},
+                     {"synthesized", RuleOf({1, 8, 9})}};
+        t.rowIdBeforeHeader = true;
+        tables.push_back(t);
+    }
     {  // contacts: no anchor, records of texts
         CarveTableRules t;
         t.table = "ABPerson";
