@@ -20,10 +20,11 @@ const std::string& HistoryStore() {
 // The whole extractor: pages and visits live and carved, addresses joined,
 // copies of live visits dropped.
 void BM_AnalyseSafariHistory(benchmark::State& state) {
+    const std::string& store = HistoryStore();  // written before the clock runs
     size_t entries = 0;
     for (auto _ : state) {
         CSafariDB history;
-        history.Open(HistoryStore().c_str(), CSafariDB::kHistory);
+        history.Open(store.c_str(), CSafariDB::kHistory);
         entries = history.Results().size();
         history.Close();
     }
@@ -33,10 +34,11 @@ void BM_AnalyseSafariHistory(benchmark::State& state) {
 // What the shell does for the visits joined with their pages: every column
 // of every row as text.
 void BM_SqliteShellSafariJoin(benchmark::State& state) {
+    const std::string& store = HistoryStore();
     size_t rows = 0;
     for (auto _ : state) {
         sqlite3* db = nullptr;
-        sqlite3_open_v2(("file:" + HistoryStore() + "?immutable=1").c_str(), &db,
+        sqlite3_open_v2(("file:" + store + "?immutable=1").c_str(), &db,
                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(db,
@@ -57,5 +59,5 @@ void BM_SqliteShellSafariJoin(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_AnalyseSafariHistory)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteShellSafariJoin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteShellSafariJoin)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AnalyseSafariHistory)->Unit(benchmark::kMillisecond)->Iterations(3);

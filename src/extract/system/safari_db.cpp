@@ -114,13 +114,22 @@ void CSafariDB::ReadHistory() {
 
     // A carved visit with the title, address and time of a listed one is a
     // copy of it; the address is known only once the page is looked up.
+    // One whose page was lost with the first bytes of its cell is a copy
+    // when title and time match.
     KeyIndex<DBITEM_Safari, SafariKey> byKey(SafariKeyOf);
-    for (BaseItem* item : entries_.Items()) byKey.Add(static_cast<const DBITEM_Safari&>(*item));
-    entries_.PlaceDeleted(pendingDeleted_, [&byKey](const DBITEM_Safari& visit) {
+    KeyIndex<DBITEM_Safari, SafariKey> byTitleAndTime(
+        [](const DBITEM_Safari& entry) { return SafariKey{entry.Title, {}, entry.time}; });
+    for (BaseItem* item : entries_.Items()) {
+        byKey.Add(static_cast<const DBITEM_Safari&>(*item));
+        byTitleAndTime.Add(static_cast<const DBITEM_Safari&>(*item));
+    }
+    entries_.PlaceDeleted(pendingDeleted_, [&](const DBITEM_Safari& visit) {
         // Nothing left to show of it.
         if (visit.Title.empty() && visit.Url.empty()) return false;
         if (byKey.Contains(visit)) return false;
+        if (visit.HistoryItemId < 0 && byTitleAndTime.Contains(visit)) return false;
         byKey.Add(visit);
+        byTitleAndTime.Add(visit);
         return true;
     });
 }
