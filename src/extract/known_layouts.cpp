@@ -67,6 +67,9 @@ const char* const kPersonIos11 =
     "LastPronunciation TEXT, OrganizationPhonetic TEXT, OrganizationPronunciation TEXT, "
     "PreviousFamilyName TEXT, PreferredLikenessSource TEXT, PreferredPersonaIdentifier TEXT, "
     "PreferredChannel TEXT, UNIQUE(guid)";
+const char* const kNoteData =
+    "Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZNOTE INTEGER, ZCRYPTOINITIALIZATIONVECTOR BLOB, "
+    "ZCRYPTOTAG BLOB, ZDATA BLOB";
 const char* const kPersonIos13More = ", DowntimeWhitelist TEXT, ImageType TEXT, ImageHash BLOB";
 
 struct KnownDefinition {
@@ -85,6 +88,7 @@ const KnownDefinition kDefinitions[] = {
     {"ZCALLRECORD", kCallRecord23, ""},
     {"ABPerson", kPersonIos11, ""},
     {"ABPerson", kPersonIos11, kPersonIos13More},
+    {"ZICNOTEDATA", kNoteData, ""},
 };
 
 std::string Upper(std::string text) {
