@@ -40,3 +40,11 @@ std::string BenchSafariStorePath(const std::string& backup);
 // The history store inside such a backup, written under the system's
 // temporary folder ("tarvenix-bench-<name>") when it is not there yet.
 std::string EnsureBenchSafariStore(const std::string& name, int visits);
+
+// Writes <folder>/notes-backup unless it is there: a notes store of the
+// current layout with `notes` notes and `attachments` attachments (each with
+// its media row), a manifest of `manifestRows` file rows listing each
+// attachment's file under its media folder among filler rows. The stored
+// files of the manifest rows are not written: lookups never open them.
+// Returns the backup folder.
+std::string EnsureBenchNotesBackup(const std::string& folder, int notes, int attachments, int manifestRows);

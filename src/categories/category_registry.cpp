@@ -5,6 +5,7 @@
 // The extractions, each defined in its category's own file.
 const CategoryExtraction& CallHistoryExtraction();
 const CategoryExtraction& ContactsExtraction();
+const CategoryExtraction& NotesExtraction();
 const CategoryExtraction& SafariExtraction();
 const CategoryExtraction& TextMessagesExtraction();
 
@@ -62,7 +63,7 @@ Registry BuildRegistry() {
                  &TextMessagesExtraction()),
         Describe(kCategoryCalendar, kPanelDefault, R::kEntries, E::kTable, kSearchArea),
         Describe(kCategorySafari, kPanelSafari, R::kBrowser, E::kTable, kSearchArea, &SafariExtraction()),
-        Describe(kCategoryNotes, kPanelDefault, R::kEntries, E::kTable, kSearchArea),
+        Describe(kCategoryNotes, kPanelDefault, R::kEntries, E::kTable, kSearchArea, &NotesExtraction()),
         Describe(kCategoryReminders, kPanelDefault, R::kEntries, E::kTable, kSearchArea),
         Describe(kCategoryWhatsApp, kPanelDefault, R::kChat, E::kTable, kConversations | kSearchArea),
         Describe(kCategoryVoiceMemos, kPanelVoiceMemos, R::kChat, E::kTable, kSearchArea),

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "backup/like_pattern.h"
@@ -100,6 +101,16 @@ StoreLookup FindStore(CFileListDB& manifest, const char* domain, const std::stri
     RecordList records;
     manifest.FindFileRecords(false, EscapeLike(devicePath), domain, true, records);
     found.ran = manifest.lastLookupRan();
+    if (records.empty() && found.ran) {
+        // A store at the top of its domain (an app group's) has no "/" before its name.
+        const std::wstring topLevel = platform::Utf8ToWide(devicePath.substr(1));
+        manifest.FindFileRecords(false, EscapeLike(devicePath.substr(1)), domain, true, records);
+        records.erase(std::remove_if(records.begin(), records.end(),
+                                     [&](const std::unique_ptr<BaseItem>& item) {
+                                         return FileRecord(item).relativePath != topLevel;
+                                     }),
+                      records.end());
+    }
     if (records.empty()) return found;
     return ListedStore(manifest, FileRecord(records.front()));
 }

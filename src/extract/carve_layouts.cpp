@@ -7,6 +7,8 @@ namespace {
 
 const ColumnRule kSmallInts = RuleOf({1, 2, 3, 9});
 const ColumnRule kAnyInt = RuleOf({1, 2, 3, 4, 8, 9});
+// Every integer serial type: counters such as Z_OPT pass 127 in real stores.
+const ColumnRule kEveryInt = RuleOf({1, 2, 3, 4, 5, 6, 8, 9});
 const ColumnRule kFlag = RuleOf({8, 9});
 const ColumnRule kNull = RuleOf({0});
 const ColumnRule kNullOrText = kNull | kRuleText;
@@ -65,9 +67,9 @@ std::vector<NumberedLayout> BuildLayouts() {
         rules(p, {{1, 1, RuleOf({4})}, {3, 3, RuleOf({4})}, {2, 2, RuleOf({2, 3, 4, 8, 9})}, {4, 4, kFlag},
                   {7, 8, kFlag}});
     }
-    {  // older notes file
+    {  // note bodies of the newer notes file
         auto& p = add(5, 7, {1}, 6, 1);
-        rules(p, {{1, 3, RuleOf({1, 9})}, {4, 5, kNull}});
+        rules(p, {{1, 1, RuleOf({1, 9})}, {2, 3, kEveryInt}, {4, 5, kNull}});
     }
     {  // contacts, second pass: a table of texts
         auto& p = add(7, 26, {}, 0, 1);
@@ -268,6 +270,27 @@ std::vector<CarveTableRules> BuildTableRules() {
             t.columns.push_back({name, kNullOrText});
         t.columns.push_back({"c16Phone", kRuleNonNull});
         t.dropTextWithZero = true;
+        tables.push_back(t);
+    }
+    {  // note bodies of the newer notes store: few columns, so no anchor, each
+       // header checked to be exactly what its serial types take
+        CarveTableRules t;
+        t.table = "ZICNOTEDATA";
+        t.columns = {{"Z_ENT", kSmallInts},
+                     {"Z_OPT", kEveryInt},
+                     {"ZNOTE", kNull | kEveryInt},
+                     {"ZCRYPTOINITIALIZATIONVECTOR", kNull | kRuleBlob},
+                     {"ZCRYPTOTAG", kNull | kRuleBlob},
+                     {"ZDATA", kNull | kRuleBlob}};
+        tables.push_back(t);
+    }
+    {  // the notes store's objects (notes, folders, attachments, media): the
+       // other columns follow their declared types, whatever the width
+        CarveTableRules t;
+        t.table = "ZICCLOUDSYNCINGOBJECT";
+        t.anchorColumn = "Z_ENT";
+        t.anchors = {1};
+        t.columns = {{"Z_ENT", kSmallInts}, {"Z_OPT", kEveryInt}, {"ZNOTE", kNull | kEveryInt}};
         tables.push_back(t);
     }
     return tables;

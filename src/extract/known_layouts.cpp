@@ -67,6 +67,9 @@ const char* const kPersonIos11 =
     "LastPronunciation TEXT, OrganizationPhonetic TEXT, OrganizationPronunciation TEXT, "
     "PreviousFamilyName TEXT, PreferredLikenessSource TEXT, PreferredPersonaIdentifier TEXT, "
     "PreferredChannel TEXT, UNIQUE(guid)";
+const char* const kNoteData =
+    "Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZNOTE INTEGER, ZCRYPTOINITIALIZATIONVECTOR BLOB, "
+    "ZCRYPTOTAG BLOB, ZDATA BLOB";
 const char* const kPersonIos13More = ", DowntimeWhitelist TEXT, ImageType TEXT, ImageHash BLOB";
 const char* const kHistoryItems =
     "id INTEGER PRIMARY KEY AUTOINCREMENT, url TEXT NOT NULL UNIQUE, domain_expansion TEXT NULL, visit_count "
@@ -99,6 +102,7 @@ const KnownDefinition kDefinitions[] = {
     {"history_items", kHistoryItems, ""},
     {"history_items", kHistoryItems, kHistoryItemsStatus},
     {"history_visits", kHistoryVisits, ""},
+    {"ZICNOTEDATA", kNoteData, ""},
 };
 
 std::string Upper(std::string text) {

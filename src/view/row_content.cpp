@@ -12,6 +12,7 @@
 #include "extract/system/call_history_record.h"
 #include "extract/system/call_outcome.h"
 #include "extract/system/message_records.h"
+#include "extract/system/note_record.h"
 #include "extract/system/record_time_text.h"
 #include "platform/text_codec.h"
 #include "config/language_text.h"
@@ -106,6 +107,39 @@ RowContent CallRow(const DBITEM_CallHistory& call) {
         {"IText_location", CallLocationText(call.ZLOCATION)},
         {"IText_time", RecordDateTimeText(call.time)},
     };
+    return row;
+}
+
+// A note's marks: deleted in words, and locked (its text is encrypted).
+void AddNoteMarks(RowContent& row, const DBITEM_Note& note) {
+    row.deleted = note.deleted != 0;
+    row.texts.push_back({"deletedTag", LanguageText(L"DeletedTag")});
+    row.texts.push_back({"lockedTag", LanguageText(L"NoteLocked")});
+    row.shown.push_back({"lockedTag", note.Locked != 0});
+}
+
+RowContent NoteListRow(const DBITEM_Note& note) {
+    RowContent row;
+    row.layout = "Item_Memo_L.xml";
+    row.texts = {{"IText_id", note.Heading},
+                 {"IText_lastmsg_memo", OneLine(platform::Utf8ToWide(note.Body))},
+                 {"IText_time_l_memo", RecordDateTimeText(note.time)}};
+    AddNoteMarks(row, note);
+    return row;
+}
+
+// The note's text, then its attachments, each a link that opens the file.
+RowContent NoteCard(const DBITEM_Note& note) {
+    RowContent row;
+    row.layout = "Item_Memo.xml";
+    std::wstring text = RichText(note.Body);
+    for (const std::string& path : note.AttachmentPaths) {
+        const std::wstring name = platform::Utf8ToWide(path.substr(path.rfind('/') + 1));
+        text += (text.empty() ? L"" : L"<br>") + FileLink(name);
+        row.links.push_back({name, path});
+    }
+    row.texts = {{"IText_time_r_memo", RecordDateTimeText(note.time)}, {"rhEdit_msg_memo", text}};
+    AddNoteMarks(row, note);
     return row;
 }
 
@@ -260,6 +294,7 @@ RowContent PartnerRowContent(int category, const BaseItem& record) {
     RowContent row;
     row.deleted = record.deleted != 0;
     if (const auto* call = dynamic_cast<const DBITEM_CallHistory*>(&record)) return CallRow(*call);
+    if (const auto* note = dynamic_cast<const DBITEM_Note*>(&record)) return NoteListRow(*note);
     const auto* partner = dynamic_cast<const FriendItem*>(&record);
     const std::wstring name = RowName(record);
     const std::wstring time = RecordDateTimeText(RowTime(record));
@@ -305,6 +340,7 @@ RowContent PartnerRowContent(int category, const BaseItem& record) {
 RowContent ItemRowContent(int category, const BaseItem& item) {
     RowContent row;
     const RowLayout layout = Category(category).rows;
+    if (const auto* note = dynamic_cast<const DBITEM_Note*>(&item)) return NoteCard(*note);
     if (const auto* person = dynamic_cast<const DBITEM_AdrBFriend*>(&item)) {
         row = ContactCard(*person);
     } else if (const auto* message = dynamic_cast<const DBITEM_Message*>(&item)) {

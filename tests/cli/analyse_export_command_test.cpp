@@ -263,7 +263,7 @@ TEST_F(AnalyseExportCommand, AnEmptyResultSaysWhyItIsEmpty) {
         {none, "4", "no_data", "", "没有找到此类数据"},
         {missing, "4", "file_missing", missingFile, "HomeDomain/Library/AddressBook/AddressBook.sqlitedb"},
         {unreadable, "4", "store_unreadable", unreadableFile, "not a database"},
-        {backup_, "Memo", "not_supported", "", "暂不支持"},
+        {backup_, "WhatsApp", "not_supported", "", "暂不支持"},
         {backup_, "0", "not_supported", "", "暂不支持"},
     };
     for (const EmptyCase& each : cases) {

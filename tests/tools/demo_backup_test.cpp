@@ -72,7 +72,7 @@ const ExpectedRows kExpectedRows[] = {
     {"HomeDomain", "Library/SMS/sms.db", "chat_message_join", 260},
     {"HomeDomain", "Library/CallHistoryDB/CallHistory.storedata", "ZCALLRECORD", 68},
     {"HomeDomain", "Library/Notes/notes.sqlite", "ZNOTE", 3},
-    {"AppDomainGroup-group.com.apple.notes", "NoteStore.sqlite", "ZICNOTEDATA", 3},
+    {"AppDomainGroup-group.com.apple.notes", "NoteStore.sqlite", "ZICNOTEDATA", 4},
     {"HomeDomain", "Library/Calendar/Calendar.sqlitedb", "CalendarItem", 5},
     {"HomeDomain", "Library/Safari/History.db", "history_visits", 7},
     {"HomeDomain", "Library/Safari/Bookmarks.db", "bookmarks", 6},
