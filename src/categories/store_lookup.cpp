@@ -53,6 +53,34 @@ void LogSideFilesLeftOut(const std::string& store, const db::SideFiles& listed) 
     }
 }
 
+// The store the manifest lists as `store`: where it can be read, with its
+// side files, or why it cannot.
+StoreLookup ListedStore(CFileListDB& manifest, const DBITEM_FileList& store) {
+    StoreLookup found;
+    found.ran = true;
+    found.path = manifest.StoredPath(store.fileId);
+    found.listed = store.domain + "/" + platform::WideToUtf8(store.relativePath);
+    if (!platform::FileExists(found.path)) {
+        found.missing = true;
+        AppendRunLogLine("store listed but missing from the backup: " + found.listed + " (" + found.path + ")");
+        return found;
+    }
+    if (manifest.encrypted()) {
+        std::string problem;
+        const std::string decrypted = manifest.ReadablePath(store.fileId, problem);
+        if (decrypted.empty()) {
+            found.undecryptable = problem;
+            AppendRunLogLine("store cannot be decrypted: " + found.listed + ": " + problem);
+            return found;
+        }
+        found.path = decrypted;
+    }
+    found.sides.wal = ListedSideFile(manifest, store, "-wal");
+    found.sides.journal = ListedSideFile(manifest, store, "-journal");
+    LogSideFilesLeftOut(found.path, found.sides);
+    return found;
+}
+
 }  // namespace
 
 StoreLookup FindStore(CFileListDB& manifest, const char* domain, const std::string& devicePath) {
@@ -67,29 +95,43 @@ StoreLookup FindStore(CFileListDB& manifest, const char* domain, const std::stri
         manifest.FindFileRecords(false, EscapeLike(devicePath), domain, true, records);
         found.ran = manifest.lastLookupRan();
         if (records.empty()) return found;
-        const DBITEM_FileList& store = FileRecord(records.front());
-        found.path = manifest.StoredPath(store.fileId);
-        found.listed = store.domain + "/" + platform::WideToUtf8(store.relativePath);
-        if (!platform::FileExists(found.path)) {
-            found.missing = true;
-            AppendRunLogLine("store listed but missing from the backup: " + found.listed + " (" + found.path + ")");
-            return found;
-        }
-        if (manifest.encrypted()) {
-            std::string problem;
-            const std::string decrypted = manifest.ReadablePath(store.fileId, problem);
-            if (decrypted.empty()) {
-                found.undecryptable = problem;
-                AppendRunLogLine("store cannot be decrypted: " + found.listed + ": " + problem);
-                return found;
-            }
-            found.path = decrypted;
-        }
-        found.sides.wal = ListedSideFile(manifest, store, "-wal");
-        found.sides.journal = ListedSideFile(manifest, store, "-journal");
+        return ListedStore(manifest, FileRecord(records.front()));
     }
     if (!found.path.empty()) LogSideFilesLeftOut(found.path, found.sides);
     return found;
+}
+
+std::vector<StoreLookup> FindStores(CFileListDB& manifest, const char* domain, const std::string& folder,
+                                    const std::string& prefix, const std::string& suffix) {
+    std::vector<StoreLookup> stores;
+    const auto named = [&](const std::string& path) {
+        const size_t slash = path.find_last_of("/\\");
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        return name.size() >= prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+               name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
+    if (manifest.kind() == kManifestFolder) {
+        std::vector<std::string> paths;
+        // Anywhere under the folder of that name; the name is checked below.
+        const bool ran = manifest.FindFiles("%" + folder + "/" + prefix + "%", manifest.folder(), true, paths) != 0;
+        for (const std::string& path : paths) {
+            if (!named(path)) continue;
+            StoreLookup found;
+            found.ran = ran;
+            found.path = path;
+            LogSideFilesLeftOut(found.path, found.sides);
+            stores.push_back(std::move(found));
+        }
+        return stores;
+    }
+    RecordList records;
+    manifest.FindFileRecords(false, EscapeLike(folder + "/" + prefix) + "%" + EscapeLike(suffix), domain, true,
+                             records);
+    for (const auto& item : records) {
+        const DBITEM_FileList& store = FileRecord(item);
+        if (named(platform::WideToUtf8(store.relativePath))) stores.push_back(ListedStore(manifest, store));
+    }
+    return stores;
 }
 
 void NoteMissingStore(const StoreLookup& store, CategoryResult& result) {
