@@ -137,6 +137,39 @@ std::vector<StoreLookup> FindStores(CFileListDB& manifest, const char* domainPat
     return stores;
 }
 
+std::vector<StoreLookup> FindStoresByName(CFileListDB& manifest, const char* domain, const std::string& folder,
+                                          const std::string& prefix, const std::string& suffix) {
+    std::vector<StoreLookup> stores;
+    const auto named = [&](const std::string& path) {
+        const size_t slash = path.find_last_of("/\\");
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        return name.size() >= prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+               name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
+    if (manifest.kind() == kManifestFolder) {
+        std::vector<std::string> paths;
+        // Anywhere under the folder of that name; the name is checked below.
+        const bool ran = manifest.FindFiles("%" + folder + "/" + prefix + "%", manifest.folder(), true, paths) != 0;
+        for (const std::string& path : paths) {
+            if (!named(path)) continue;
+            StoreLookup found;
+            found.ran = ran;
+            found.path = path;
+            LogSideFilesLeftOut(found.path, found.sides);
+            stores.push_back(std::move(found));
+        }
+        return stores;
+    }
+    RecordList records;
+    manifest.FindFileRecords(false, EscapeLike(folder + "/" + prefix) + "%" + EscapeLike(suffix), domain, true,
+                             records);
+    for (const auto& item : records) {
+        const DBITEM_FileList& store = FileRecord(item);
+        if (named(platform::WideToUtf8(store.relativePath))) stores.push_back(ListedStore(manifest, store));
+    }
+    return stores;
+}
+
 void NoteMissingStore(const StoreLookup& store, CategoryResult& result) {
     if (!store.missing) return;
     result.empty.kind = EmptyKind::kFileMissing;

@@ -235,6 +235,35 @@ std::vector<CarveTableRules> BuildTableRules() {
         t.rowIdBeforeHeader = true;
         tables.push_back(t);
     }
+    {  // the calendar store's items, 51 to 71 columns and more: no column has
+       // a serial type of its own to anchor on, so every position is tried
+       // with an exact header
+        CarveTableRules t;
+        t.table = "CalendarItem";
+        // Undated reminders store no start; a start with a fraction of a
+        // second is a double, a whole one an integer.
+        t.columns = {{"start_date", kNull | kAnyInt | RuleOf({5, 6, 7})},
+                     {"end_date", kNull | kAnyInt | RuleOf({5, 6, 7})},
+                     // Local calendars give their items none.
+                     {"external_id", kNullOrText},
+                     {"UUID", kNull | kRuleText36},
+                     {"entity_type", RuleOf({0, 1, 8, 9})},
+                     {"all_day", RuleOf({0, 8, 9})}};
+        tables.push_back(t);
+    }
+    {  // the Reminders app's reminders (Core Data), anchored like the call
+       // records on the entity number
+        CarveTableRules t;
+        t.table = "ZREMCDREMINDER";
+        t.anchorColumn = "Z_ENT";
+        t.anchors = {1};
+        t.columns = {{"Z_ENT", kSmallInts},
+                     {"ZDUEDATE", kNull | kAnyInt | RuleOf({5, 6, 7})},
+                     {"ZCOMPLETIONDATE", kNull | kAnyInt | RuleOf({5, 6, 7})}};
+        // Z_PK, before the header: what tells an older copy of a live reminder.
+        t.rowIdBeforeHeader = true;
+        tables.push_back(t);
+    }
     {  // contacts: no anchor, records of texts
         CarveTableRules t;
         t.table = "ABPerson";

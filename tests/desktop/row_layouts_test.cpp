@@ -91,6 +91,15 @@ const std::vector<RowLayoutCase>& Cases() {
         {"Item_Memo", kItemListWidth,
          {{"selectitem", "QCheckBox"}, {"IText_time_r_memo", "QLabel"}, {"rhEdit_msg_memo", "QLabel"},
           {"picLayout", "QLabel"}, {"deletedTag", "QLabel"}, {"lockedTag", "QLabel"}}},
+        {"Item_Calendar", kItemListWidth,
+         {{"selectitem", "QCheckBox"}, {"IText_id", "QLabel"}, {"IText_time", "QLabel"}, {"deletedTag", "QLabel"},
+          {"timestart", "QLabel"}, {"val_timestart", "QLabel"}, {"timeend", "QLabel"}, {"val_timeend", "QLabel"},
+          {"loc", "QLabel"}, {"val_loc", "QLabel"}, {"msg", "QLabel"}, {"rhEdit_msg", "QLabel"},
+          {"picLayout", "QLabel"}}},
+        {"Item_Remind", kItemListWidth,
+         {{"selectitem", "QCheckBox"}, {"IText_id", "QLabel"}, {"IText_time", "QLabel"}, {"deletedTag", "QLabel"},
+          {"status", "QLabel"}, {"val_status", "QLabel"}, {"priority", "QLabel"}, {"val_priority", "QLabel"},
+          {"rhEdit_msg", "QLabel"}, {"picLayout", "QLabel"}}},
     };
     return cases;
 }
