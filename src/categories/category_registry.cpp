@@ -6,6 +6,7 @@
 const CategoryExtraction& CallHistoryExtraction();
 const CategoryExtraction& ContactsExtraction();
 const CategoryExtraction& TextMessagesExtraction();
+const CategoryExtraction& VoiceMemosExtraction();
 
 namespace {
 
@@ -64,7 +65,8 @@ Registry BuildRegistry() {
         Describe(kCategoryNotes, kPanelDefault, R::kEntries, E::kTable, kSearchArea),
         Describe(kCategoryReminders, kPanelDefault, R::kEntries, E::kTable, kSearchArea),
         Describe(kCategoryWhatsApp, kPanelDefault, R::kChat, E::kTable, kConversations | kSearchArea),
-        Describe(kCategoryVoiceMemos, kPanelVoiceMemos, R::kChat, E::kTable, kSearchArea),
+        Describe(kCategoryVoiceMemos, kPanelVoiceMemos, R::kRecordings, E::kTable, kSearchArea,
+                 &VoiceMemosExtraction()),
         Describe(kCategoryPhotos, kPanelPhotos, R::kPhotos, E::kFiles, files),
         Describe(kCategoryVideos, kPanelVideos, R::kPhotos, E::kFiles, files),
         Describe(kCategoryNotesAttachments, kPanelAttachments, R::kAttachments, E::kFiles, files),
