@@ -267,19 +267,24 @@ constexpr ExportColumn kRecordingColumns[] = {
 constexpr ExportTable kRecordingTable = MakeExportTable(L"ExportHeadVoiceMemo", kRecordingColumns);
 
 // The name a recording's audio is exported under: its title, else its
-// file's own name, else the category's name, each as a safe name, with the
-// file's own audio extension (".m4a" unless the app stored another). The
-// stem is made safe first: a title of nothing but characters a file name
-// cannot hold must not leave the bare extension.
+// file's own name, else the category's name, as people read it (words kept
+// apart) but safe, with the file's own audio extension (".m4a" unless the
+// app stored another). The stem is made safe first: a title of nothing but
+// characters a file name cannot hold must not leave the bare extension.
+// Commas become full-width ones, as the table writes every comma, so that
+// the name the table gives is the file's.
 std::wstring WantedAudioName(const DBITEM_NoteVoice& recording) {
     const bool audioName = IsAudioName(recording.FileName);
     const std::string extension = audioName ? Lower(recording.FileName.substr(recording.FileName.size() - 4)) : ".m4a";
-    std::string stem = SafeFileName(recording.Title, "");
+    auto stemOf = [](std::wstring text) {
+        std::replace(text.begin(), text.end(), L',', L'\xFF0C');
+        return SafeReadableFileName(text, "");
+    };
+    std::string stem = stemOf(recording.Title);
     if (stem.empty())
-        stem = SafeFileName(platform::Utf8ToWide(audioName ? recording.FileName.substr(0, recording.FileName.size() - 4)
-                                                           : recording.FileName),
-                            "");
-    if (stem.empty()) stem = SafeFileName(LanguageText(L"VoiceMemo"), "recording");
+        stem = stemOf(platform::Utf8ToWide(audioName ? recording.FileName.substr(0, recording.FileName.size() - 4)
+                                                     : recording.FileName));
+    if (stem.empty()) stem = SafeReadableFileName(LanguageText(L"VoiceMemo"), "recording");
     return platform::Utf8ToWide(stem + extension);
 }
 
@@ -309,9 +314,10 @@ void ExportWithFiles(ExportContext& context, CategoryResult& result) {
                              recording->FileName + "): " + problem);
             continue;
         }
-        exportedNames.back() = context.copies.CopyInto(folder, source, WantedAudioName(*recording));
+        exportedNames.back() =
+            context.copies.CopyInto(folder, source, WantedAudioName(*recording), CopyNaming::kReadable);
         if (exportedNames.back().empty())
-            context.report.Fail(platform::JoinPath(folder, SafeFileName(WantedAudioName(*recording), "file")),
+            context.report.Fail(platform::JoinPath(folder, SafeReadableFileName(WantedAudioName(*recording), "file")),
                                 "copy of " + recording->AudioPath);
         else
             ++context.report.files;

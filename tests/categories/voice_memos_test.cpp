@@ -103,6 +103,7 @@ TEST_F(VoiceMemos, EveryStoreOfTheAppListsItsRecordingsWithTheirAudio) {
         const char* folder;  // where the audio lies beside the store
         VoiceMemoStoreFixture::Kind kind;
         const char* pathPrefix;  // what the store writes before the file name
+        ManifestKind manifest = ManifestKind::Sqlite;
     };
     const Place places[] = {
         {"current store, media domain", "MediaDomain", "Media/Recordings/CloudRecordings.db", "Media/Recordings",
@@ -111,11 +112,15 @@ TEST_F(VoiceMemos, EveryStoreOfTheAppListsItsRecordingsWithTheirAudio) {
          VoiceMemoStoreFixture::Kind::kCloud, ""},
         {"older store", "MediaDomain", "Media/Recordings/Recordings.db", "Media/Recordings",
          VoiceMemoStoreFixture::Kind::kLegacy, "/var/mobile/Media/Recordings/"},
+        {"older manifest", kGroup, "Recordings/CloudRecordings.db", "Recordings",
+         VoiceMemoStoreFixture::Kind::kCloud, "", ManifestKind::Mbdb},
+        {"plain folder of app data", kGroup, "Recordings/CloudRecordings.db", "Recordings",
+         VoiceMemoStoreFixture::Kind::kCloud, "", ManifestKind::PlainFolder},
     };
     for (const Place& where : places) {
         SCOPED_TRACE(where.name);
         const bool legacy = where.kind == VoiceMemoStoreFixture::Kind::kLegacy;
-        BackupBuilder builder(work.Sub(where.name), ManifestKind::Sqlite);
+        BackupBuilder builder(work.Sub(where.name), where.manifest);
         AddStore(builder, where.domain, where.store, where.kind, [&](VoiceMemoStoreFixture& store) {
             store.Add(Memo(legacy ? "" : "Interview", legacy ? "Interview" : "2024-03-01 10:00", 
                            std::string(where.pathPrefix) + "20240301 100000-0A1B2C3D.m4a", 730980000.5, 95.75));
@@ -258,6 +263,7 @@ TEST_F(VoiceMemos, ExportCopiesEachAudioUnderASafeTitleAndListsTheRecordings) {
     const Titled titles[] = {
         {"Same", "", "Same.m4a"},
         {"Same", "", "Same (2).m4a"},
+        {"Guitar idea, take 2", "", "Guitar idea\xef\xbc\x8c take 2.m4a"},
         {"../../escape", "", nullptr},
         {"/etc/passwd", "", nullptr},
         {"a\\b:c*?\"<>|", "", nullptr},
@@ -324,6 +330,7 @@ TEST_F(VoiceMemos, ExportCopiesEachAudioUnderASafeTitleAndListsTheRecordings) {
     // The rows name the exported files, and the recording without audio.
     const std::string csv = CsvText(platform::JoinPath(report.folder, Text(L"FormFormat") + "/" + Text(L"VoiceMemo") + ".csv"));
     EXPECT_NE(csv.find("\"Same (2).m4a\""), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"Guitar idea\xef\xbc\x8c take 2.m4a\""), std::string::npos) << csv;
     EXPECT_NE(csv.find("No audio"), std::string::npos) << csv;
     EXPECT_NE(csv.find("missing.m4a"), std::string::npos) << csv;
     EXPECT_GE(report.files, std::size(titles) + 2);  // the audio, the CSV file and the page
@@ -333,7 +340,7 @@ TEST_F(VoiceMemos, AnEncryptedBackupDecryptsTheAudioForTheExportOnly) {
     BackupBuilder builder(work.Sub("b"), ManifestKind::Sqlite);
     AddStore(builder, kGroup, "Recordings/CloudRecordings.db", VoiceMemoStoreFixture::Kind::kCloud,
              [](VoiceMemoStoreFixture& store) {
-                 store.Add(Memo("Secret-plan", "", "20240601 100000-CCCC.m4a"));
+                 store.Add(Memo("Secret plan", "", "20240601 100000-CCCC.m4a"));
                  store.Add(Memo("Second", "", "20240602 100000-DDDD.m4a"));
              });
     builder.AddFile(kGroup, "Recordings/20240601 100000-CCCC.m4a", Audio(std::string(5000, 's')));
