@@ -10,6 +10,7 @@ const CategoryExtraction& ContactsExtraction();
 const CategoryExtraction& NotesExtraction();
 const CategoryExtraction& SafariExtraction();
 const CategoryExtraction& TextMessagesExtraction();
+const CategoryExtraction& VoiceMemosExtraction();
 
 namespace {
 
@@ -68,7 +69,8 @@ Registry BuildRegistry() {
         Describe(kCategoryNotes, kPanelDefault, R::kEntries, E::kTable, kSearchArea, &NotesExtraction()),
         Describe(kCategoryReminders, kPanelDefault, R::kEntries, E::kTable, kSearchArea, &ReminderExtraction()),
         Describe(kCategoryWhatsApp, kPanelDefault, R::kChat, E::kTable, kConversations | kSearchArea),
-        Describe(kCategoryVoiceMemos, kPanelVoiceMemos, R::kChat, E::kTable, kSearchArea),
+        Describe(kCategoryVoiceMemos, kPanelVoiceMemos, R::kRecordings, E::kTable, kSearchArea,
+                 &VoiceMemosExtraction()),
         Describe(kCategoryPhotos, kPanelPhotos, R::kPhotos, E::kFiles, files),
         Describe(kCategoryVideos, kPanelVideos, R::kPhotos, E::kFiles, files),
         Describe(kCategoryNotesAttachments, kPanelAttachments, R::kAttachments, E::kFiles, files),

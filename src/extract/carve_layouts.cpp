@@ -264,6 +264,21 @@ std::vector<CarveTableRules> BuildTableRules() {
         t.rowIdBeforeHeader = true;
         tables.push_back(t);
     }
+    // The voice memo app's recordings, current and older store: Core Data
+    // rows anchored on their entity number, which a small one may store as
+    // the constant 1 (serial type 9).
+    for (const char* table : {"ZCLOUDRECORDING", "ZRECORDING"}) {
+        CarveTableRules t;
+        t.table = table;
+        t.anchorColumn = "Z_ENT";
+        t.anchors = {1, 9};
+        t.columns = {{"Z_ENT", kSmallInts},
+                     // Declared TIMESTAMP and FLOAT: whole values are stored as integers.
+                     {"ZDATE", kNull | kAnyInt | RuleOf({7})},
+                     {"ZPATH", kNullOrText},
+                     {"ZUNIQUEID", kNullOrText}};
+        tables.push_back(t);
+    }
     {  // contacts: no anchor, records of texts
         CarveTableRules t;
         t.table = "ABPerson";

@@ -79,7 +79,7 @@ const ExpectedRows kExpectedRows[] = {
     {"HomeDomain", "Library/Safari/History.db", "history_visits", 7},
     {"HomeDomain", "Library/Safari/Bookmarks.db", "bookmarks", 6},
     {"AppDomainGroup-group.net.whatsapp.WhatsApp.shared", "ChatStorage.sqlite", "ZWAMESSAGE", 9},
-    {"MediaDomain", "Media/Recordings/Recordings.db", "ZRECORDING", 2},
+    {"AppDomainGroup-group.com.apple.VoiceMemos.shared", "Recordings/CloudRecordings.db", "ZCLOUDRECORDING", 3},
     {"CameraRollDomain", "Media/PhotoData/Photos.sqlite", "ZADDITIONALASSETATTRIBUTES", 2},
 };
 
