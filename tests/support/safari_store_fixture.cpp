@@ -34,7 +34,7 @@ int64_t SafariHistoryFixture::AddPage(const std::string& url, const std::string&
                                         int64_t{300}};
     if (statusCode_) {
         columns.push_back("status_code");
-        values.push_back(int64_t{200});
+        values.emplace_back(std::in_place_type<int64_t>, 200);
     }
     return db_.Insert("history_items", columns, values);
 }
