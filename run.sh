@@ -41,6 +41,8 @@ grep '^\[deleted\]' <<<"$contacts" | head -n 3
 tail -n 1 <<<"$contacts"
 echo "== Calls of $backup (every row in the store's write-ahead log, deleted ones in its older frames)"
 build/tarvenix analyse "$backup" 3 | tail -n 1
+echo "== Notes of $backup (deleted first: one removed and carved back, one in Recently Deleted; a locked one by its title)"
+build/tarvenix analyse "$backup" Memo | grep -E '^(\[deleted\] )?[0-9]{4}-' || true
 echo "== Export of every conversation into ./export"
 if folder=$(build/tarvenix export "$backup" ShortMessage --out export); then
   echo "CSV and HTML written under: $folder"

@@ -9,9 +9,11 @@
 #include "export/html_text.h"
 #include "extract/system/address_book_person.h"
 #include "extract/system/call_duration_text.h"
+#include "extract/system/calendar_record.h"
 #include "extract/system/call_history_record.h"
 #include "extract/system/call_outcome.h"
 #include "extract/system/message_records.h"
+#include "extract/system/note_record.h"
 #include "extract/system/record_time_text.h"
 #include "extract/system/voice_memo_record.h"
 #include "platform/text_codec.h"
@@ -107,6 +109,39 @@ RowContent CallRow(const DBITEM_CallHistory& call) {
         {"IText_location", CallLocationText(call.ZLOCATION)},
         {"IText_time", RecordDateTimeText(call.time)},
     };
+    return row;
+}
+
+// A note's marks: deleted in words, and locked (its text is encrypted).
+void AddNoteMarks(RowContent& row, const DBITEM_Note& note) {
+    row.deleted = note.deleted != 0;
+    row.texts.push_back({"deletedTag", LanguageText(L"DeletedTag")});
+    row.texts.push_back({"lockedTag", LanguageText(L"NoteLocked")});
+    row.shown.push_back({"lockedTag", note.Locked != 0});
+}
+
+RowContent NoteListRow(const DBITEM_Note& note) {
+    RowContent row;
+    row.layout = "Item_Memo_L.xml";
+    row.texts = {{"IText_id", note.Heading},
+                 {"IText_lastmsg_memo", OneLine(platform::Utf8ToWide(note.Body))},
+                 {"IText_time_l_memo", RecordDateTimeText(note.time)}};
+    AddNoteMarks(row, note);
+    return row;
+}
+
+// The note's text, then its attachments, each a link that opens the file.
+RowContent NoteCard(const DBITEM_Note& note) {
+    RowContent row;
+    row.layout = "Item_Memo.xml";
+    std::wstring text = RichText(note.Body);
+    for (const std::string& path : note.AttachmentPaths) {
+        const std::wstring name = platform::Utf8ToWide(path.substr(path.rfind('/') + 1));
+        text += (text.empty() ? L"" : L"<br>") + FileLink(name);
+        row.links.push_back({name, path});
+    }
+    row.texts = {{"IText_time_r_memo", RecordDateTimeText(note.time)}, {"rhEdit_msg_memo", text}};
+    AddNoteMarks(row, note);
     return row;
 }
 
@@ -273,6 +308,58 @@ std::wstring ContactListLine(const DBITEM_AdrBFriend& person, const std::wstring
     return person.Department;
 }
 
+// The date of a calendar entry as shown; a reminder without one says so.
+std::wstring EntryDateText(const DBITEM_CalendarFriend& item) {
+    std::wstring text = ItemDateTimeText(item, item.time);
+    if (text.empty() && item.IsReminder()) text = LanguageText(L"UnknownDate");
+    return text;
+}
+
+RowContent CalendarListRow(const DBITEM_CalendarFriend& item) {
+    RowContent row;
+    row.layout = "Item_Memo_L.xml";
+    row.deleted = item.deleted != 0;
+    row.texts = {{"IText_id", item.Summary},
+                 {"IText_lastmsg_memo", OneLine(item.Description)},
+                 {"IText_time_l_memo", EntryDateText(item)}};
+    return row;
+}
+
+// A labelled line of an entry card, hidden without a value.
+void AddEntryLine(RowContent& row, const char* label, const wchar_t* key, const char* value, std::wstring text) {
+    row.texts.push_back({label, LanguageText(key)});
+    row.shown.push_back({label, !text.empty()});
+    row.shown.push_back({value, !text.empty()});
+    row.texts.push_back({value, std::move(text)});
+}
+
+RowContent CalendarCard(const DBITEM_CalendarFriend& event) {
+    RowContent row;
+    row.layout = "Item_Calendar.xml";
+    row.texts = {{"IText_id", event.Summary}, {"IText_time", EntryDateText(event)}};
+    AddEntryLine(row, "timestart", L"CaleMsg1", "val_timestart", ItemDateTimeText(event, event.time));
+    AddEntryLine(row, "timeend", L"CaleMsg2", "val_timeend", ItemDateTimeText(event, event.EndDate));
+    AddEntryLine(row, "loc", L"CaleMsg3", "val_loc", event.LocationTitle);
+    AddEntryLine(row, "msg", L"CaleMsg4", "rhEdit_msg",
+                 event.Description.empty() ? std::wstring() : RichText(event.Description));
+    row.texts.push_back({"deletedTag", LanguageText(L"DeletedTag")});
+    return row;
+}
+
+RowContent ReminderCard(const DBITEM_CalendarFriend& reminder) {
+    RowContent row;
+    row.layout = "Item_Remind.xml";
+    row.texts = {{"IText_id", reminder.Summary}, {"IText_time", EntryDateText(reminder)}};
+    AddEntryLine(row, "status", L"RemindMsg1", "val_status",
+                 LanguageText(reminder.IsCompleted() ? L"Completed" : L"Incomplete"));
+    AddEntryLine(row, "priority", L"RemindMsg2", "val_priority",
+                 LanguageText(reminder.Priority == 1 ? L"High" : L"Normal"));
+    row.texts.push_back({"rhEdit_msg", reminder.Description.empty() ? std::wstring() : RichText(reminder.Description)});
+    row.shown.push_back({"rhEdit_msg", !reminder.Description.empty()});
+    row.texts.push_back({"deletedTag", LanguageText(L"DeletedTag")});
+    return row;
+}
+
 }  // namespace
 
 const std::wstring* RowContent::Text(const std::string& control) const {
@@ -308,6 +395,8 @@ RowContent PartnerRowContent(int category, const BaseItem& record) {
     RowContent row;
     row.deleted = record.deleted != 0;
     if (const auto* call = dynamic_cast<const DBITEM_CallHistory*>(&record)) return CallRow(*call);
+    if (const auto* note = dynamic_cast<const DBITEM_Note*>(&record)) return NoteListRow(*note);
+    if (const auto* entry = dynamic_cast<const DBITEM_CalendarFriend*>(&record)) return CalendarListRow(*entry);
     if (const auto* recording = dynamic_cast<const DBITEM_NoteVoice*>(&record)) return RecordingRow(*recording);
     const auto* partner = dynamic_cast<const FriendItem*>(&record);
     const std::wstring name = RowName(record);
@@ -354,7 +443,10 @@ RowContent PartnerRowContent(int category, const BaseItem& record) {
 RowContent ItemRowContent(int category, const BaseItem& item) {
     RowContent row;
     const RowLayout layout = Category(category).rows;
-    if (const auto* person = dynamic_cast<const DBITEM_AdrBFriend*>(&item)) {
+    if (const auto* note = dynamic_cast<const DBITEM_Note*>(&item)) return NoteCard(*note);
+    if (const auto* entry = dynamic_cast<const DBITEM_CalendarFriend*>(&item)) {
+        row = entry->IsReminder() ? ReminderCard(*entry) : CalendarCard(*entry);
+    } else if (const auto* person = dynamic_cast<const DBITEM_AdrBFriend*>(&item)) {
         row = ContactCard(*person);
     } else if (const auto* recording = dynamic_cast<const DBITEM_NoteVoice*>(&item)) {
         row = RecordingCard(*recording);

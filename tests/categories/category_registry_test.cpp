@@ -16,7 +16,8 @@ TEST(CategoryRegistry, EveryCategoryHasItsOwnDescriptorAndOthersAnEmptyOne) {
         EXPECT_EQ(Category(outside).id, -1) << outside;
         EXPECT_EQ(Category(outside).extraction, nullptr) << outside;
     }
-    for (int withExtractor : {kCategoryCallHistory, kCategoryContacts, kCategoryMessages, kCategoryVoiceMemos}) {
+    for (int withExtractor : {kCategoryCallHistory, kCategoryContacts, kCategoryMessages, kCategoryCalendar,
+                              kCategorySafari, kCategoryNotes, kCategoryReminders, kCategoryVoiceMemos}) {
         ASSERT_NE(Category(withExtractor).extraction, nullptr) << withExtractor;
         EXPECT_NE(Category(withExtractor).extraction->analyse, nullptr);
         EXPECT_NE(Category(withExtractor).extraction->exportRows, nullptr);
