@@ -22,7 +22,9 @@
 #include "export/export_run.h"
 #include "extract/system/voice_memo_record.h"
 #include "model/category_id.h"
+#include "config/text_fields.h"
 #include "plist_writer.h"
+#include "view/export_report_text.h"
 #include "voice_memo_fixture.h"
 
 namespace {
@@ -301,6 +303,8 @@ TEST_F(VoiceMemos, ExportCopiesEachAudioUnderASafeTitleAndListsTheRecordings) {
     const ExportReport report = RunExport(source, selected, root, progress, ui, "2024-05-06");
     ASSERT_TRUE(report.Succeeded()) << report.failedFile << ": " << report.failure;
     EXPECT_EQ(report.skipped, 1u);  // the recording whose audio the backup lacks
+    EXPECT_NE(ExportReportText(report).find(FillTextFields(LanguageText(L"ExportSkippedMsg"), {L"1"})),
+              std::wstring::npos);
 
     const std::string audioFolder = platform::JoinPath(report.folder, Text(L"VoiceMemo"));
     std::vector<std::string> names;

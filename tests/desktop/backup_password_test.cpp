@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include "extract/product_language.h"
 #include "platform/path_util.h"
 #include "platform/text_codec.h"
+#include "model/category_id.h"
 #include "plist_writer.h"
 #include "shell/desktop/backup_password_wnd.h"
 #include "shell/desktop/backup_unlock_worker.h"
@@ -290,6 +292,33 @@ TEST_F(BackupPasswordFlow, WrongPasswordIsAskedAgainAndTheRightOneOpensTheRecord
     const std::string userFolders = fs::path(session_.Sub("data")).parent_path().string();
     for (const std::string& typed : {std::string(kPassword), Utf16Le(kPassword), std::string("not the password")})
         EXPECT_EQ(FilesHolding(userFolders, typed), std::vector<std::string>{});
+}
+
+// A recording's audio stays encrypted until it is opened: the link of its
+// card decrypts it then, and the viewer gets a copy outside the backup.
+TEST_F(BackupPasswordFlow, ARecordingsAudioIsDecryptedWhenItsLinkIsOpened) {
+    PasswordAnswers answers(Unlock);
+    Open(encrypted_);
+    ASSERT_TRUE(WaitUntil([&] { return KeptBackupKeys(encrypted_) != nullptr; }));
+    ASSERT_TRUE(Click(frame_.get(), "btn_recovery_now"));
+    Analyse(kCategoryVoiceMemos);
+    CHistoryRecUI* view = frame_->DataView();
+    int row = -1;
+    for (int i = 0; i < view->Partners()->Count(); ++i)
+        if (view->Partners()->Row(i).Text("IText_id") == L"Guitar idea") row = i;
+    ASSERT_GE(row, 0);
+    view->Partners()->Select(row);
+    auto* card = view->Items()->Row(0).FindAs<QLabel>("rhEdit_msg_memo");
+    ASSERT_NE(card, nullptr);
+    const std::wstring file = view->Partners()->Row(row).Text("IText_lastmsg");
+    ASSERT_NE(card->text().toStdWString().find(file), std::wstring::npos);
+    emit card->linkActivated(QString::fromStdWString(file));
+    ASSERT_TRUE(WaitUntil([&] { return !session_.OpenedByFileManager().empty(); }));
+    const std::string opened = session_.OpenedByFileManager().back();
+    EXPECT_FALSE(platform::IsInsideFolder(opened, encrypted_));
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(opened, bytes));
+    EXPECT_EQ(bytes.substr(4, 8), "ftypM4A ");  // the plain audio, not its encrypted bytes
 }
 
 TEST_F(BackupPasswordFlow, CancelLeadsBackToTheListWithNothingAnalysed) {

@@ -1,5 +1,5 @@
 // The backup's databases are evidence: opening, reading and carving them
-// through the three extractors changes no byte and leaves no file beside
+// through the extractors changes no byte and leaves no file beside
 // them, whether a store is a plain file or still has its write-ahead log.
 #include <gtest/gtest.h>
 
@@ -8,10 +8,12 @@
 #include "extract/system/address_book_db.h"
 #include "extract/system/call_history_db.h"
 #include "extract/system/message_db.h"
+#include "extract/system/voice_memo_db.h"
 #include "folder_fingerprint.h"
 #include "message_store_fixture.h"
 #include "product_language.h"
 #include "temp_folder.h"
+#include "voice_memo_fixture.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ TEST(ExtractorStores, AreNeverWritten) {
         const std::string contactsPath = folder.Sub("AddressBook.sqlitedb");
         const std::string messagesPath = folder.Sub("sms.db");
         const std::string callsPath = folder.Sub("CallHistory.storedata");
+        const std::string recordingsPath = folder.Sub("CloudRecordings.db");
         {
             AddressBookFixture book(contactsPath);
             book.AddFiller(40);
@@ -39,6 +42,12 @@ TEST(ExtractorStores, AreNeverWritten) {
             CallStoreFixture calls(callsPath, "CallHistory.sql");
             calls.AddFiller(40);
             calls.DeleteCall(10);
+
+            VoiceMemoStoreFixture recordings(recordingsPath);
+            recordings.AddFiller(40);
+            if (wal) recordings.db().Exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;");
+            recordings.AddFiller(5);
+            recordings.Delete(10);
         }
         const FolderFingerprint before = FingerprintFolder(folder.path());
         ASSERT_EQ(before.count("sms.db-wal"), wal ? 1u : 0u);
@@ -49,6 +58,8 @@ TEST(ExtractorStores, AreNeverWritten) {
         ASSERT_NE(messages.Open(messagesPath.c_str(), 0), 0);
         CCallHistoryDB calls(&contacts);
         ASSERT_GT(calls.Open(callsPath.c_str(), 0), 0);
+        CNoteVoiceDB recordings;
+        ASSERT_GT(recordings.Open(recordingsPath.c_str(), 0), 0);
         EXPECT_FALSE(contacts.Results().empty());
         EXPECT_FALSE(messages.Results().empty());
         // Still open: nothing may have been created even while reading.
@@ -56,6 +67,7 @@ TEST(ExtractorStores, AreNeverWritten) {
         contacts.Close();
         messages.Close();
         calls.Close();
+        recordings.Close();
         EXPECT_EQ(FingerprintFolder(folder.path()), before);
     }
 }

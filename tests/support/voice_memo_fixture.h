@@ -33,6 +33,7 @@ public:
     void AddFiller(int count);
     void Delete(int64_t rowId);
     void Close() { db_.Close(); }
+    AppDatabase& db() { return db_; }
 
 private:
     AppDatabase db_;

@@ -5,6 +5,7 @@
 // preview rows, and writes a PNG of each into OUT_FOLDER for people to look
 // at. Nothing is compared; the program fails only when a picture cannot be
 // written.
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "extract/system/calendar_record.h"
 #include "extract/system/call_history_record.h"
 #include "extract/system/note_record.h"
+#include "extract/system/voice_memo_record.h"
 #include "model/category_id.h"
 #include "platform/text_codec.h"
 #include "config/app_config.h"
@@ -327,6 +329,32 @@ int main(int argc, char** argv) {
     reminders.push_front(&gift);
     view->ShowRecords(kCategoryReminders, reminders);
     shoot("reminders");
+
+    // Voice memos: live, waiting in "Recently Deleted", and carved.
+    DBITEM_NoteVoice memos[3];
+    const struct {
+        const wchar_t* title;
+        const char* file;
+        float duration;
+        double eviction;
+        int deleted;
+    } memoSamples[] = {
+        {L"项目会议记录", "20230315 093012-A421BFBB.m4a", 1834.5f, 0, 0},
+        {L"Parking level B2, row 14", "20231020 074510-0EC06BD7.m4a", 8.5f, kDay + 86400, 1},
+        {L"电话录音", "20231104 110230-C2C6E177.m4a", 312.75f, 0, 1},
+    };
+    ItemList memoList;
+    for (size_t i = 0; i < std::size(memoSamples); ++i) {
+        memos[i].Title = memoSamples[i].title;
+        memos[i].FileName = memoSamples[i].file;
+        memos[i].Duration = memoSamples[i].duration;
+        memos[i].EvictionDate = memoSamples[i].eviction;
+        memos[i].deleted = memoSamples[i].deleted;
+        memos[i].time = kDay + static_cast<double>(i) * 3600;
+        memoList.push_back(&memos[i]);
+    }
+    view->ShowRecords(kCategoryVoiceMemos, memoList);
+    shoot("voice-memos");
 
     SampleRecords photos;
     FriendItem& album = photos.Partner(L"相机胶卷");
