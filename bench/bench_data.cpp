@@ -14,6 +14,7 @@
 #include "backup/mbdb_file.h"
 #include "platform/sha1.h"
 #include "plist_writer.h"
+#include "safari_store_fixture.h"
 
 namespace {
 
@@ -240,6 +241,45 @@ std::string EnsureBenchMessagesStore(const std::string& name, int messages, int 
     return builder.Plan("HomeDomain", "Library/SMS/sms.db").storedPath;
 }
 
+std::string EnsureBenchSafariBackup(const std::string& folder, int visits) {
+    const std::string backup = folder + "/safari-backup";
+    const std::string done = folder + "/safari-backup.done";
+    if (std::filesystem::exists(done)) return backup;
+    std::filesystem::remove_all(backup);
+    BackupBuilder builder(backup, ManifestKind::Sqlite);
+    builder.WriteInfoPlist(DeviceFacts{});
+    const StoredFileInfo store = builder.Plan("HomeDomain", "Library/Safari/History.db");
+    std::filesystem::create_directories(std::filesystem::path(store.storedPath).parent_path());
+    {
+        SafariHistoryFixture history(store.storedPath, "Safari_History_10col.sql");
+        std::mt19937 random(2001);
+        const int pages = std::max(1, visits / 8);
+        history.Exec("BEGIN;");
+        for (int page = 1; page <= pages; ++page) {
+            char url[96];
+            std::snprintf(url, sizeof url, "https://site%d.example/articles/%08x?ref=home", page % 997,
+                          static_cast<unsigned>(random()));
+            history.AddPage(url, "site" + std::to_string(page % 997));
+        }
+        for (int visit = 1; visit <= visits; ++visit) {
+            const int64_t page = 1 + static_cast<int64_t>(random() % static_cast<uint32_t>(pages));
+            // Seconds since 2001 with a fraction, as the phone writes them.
+            const double time = 700000000.0 + visit * 37.0 + (random() % 1000) / 1000.0;
+            history.AddVisit(page, time, "Article " + std::to_string(visit) + " - Example News");
+            if (visit % 20000 == 0) history.Exec("COMMIT; BEGIN;");
+        }
+        history.Exec("COMMIT;");
+        history.Exec("DELETE FROM history_visits WHERE id % 20 = 7 AND id < " + std::to_string(visits * 9 / 10) + ";");
+        history.Exec("DELETE FROM history_visits WHERE history_item % 40 = 3;");
+        history.Exec("DELETE FROM history_items WHERE id % 40 = 3;");
+    }
+    builder.Register("HomeDomain", "Library/Safari/History.db");
+    builder.Finish();
+    std::FILE* marker = std::fopen(done.c_str(), "w");
+    if (marker) std::fclose(marker);
+    return backup;
+}
+
 std::string EnsureBenchNotesBackup(const std::string& folder, int notes, int attachments, int manifestRows) {
     const std::string backup = folder + "/notes-backup";
     const std::string done = folder + "/notes-backup.done";
@@ -306,4 +346,14 @@ std::string EnsureBenchNotesBackup(const std::string& folder, int notes, int att
     std::FILE* marker = std::fopen(done.c_str(), "w");
     if (marker) std::fclose(marker);
     return backup;
+}
+
+std::string BenchSafariStorePath(const std::string& backup) {
+    BackupBuilder builder(backup, ManifestKind::Sqlite);
+    return builder.Plan("HomeDomain", "Library/Safari/History.db").storedPath;
+}
+
+std::string EnsureBenchSafariStore(const std::string& name, int visits) {
+    const std::string folder = (std::filesystem::temp_directory_path() / ("tarvenix-bench-" + name)).string();
+    return BenchSafariStorePath(EnsureBenchSafariBackup(folder, visits));
 }

@@ -56,51 +56,118 @@ void LogSideFilesLeftOut(const std::string& store, const db::SideFiles& listed) 
 
 }  // namespace
 
+namespace {
+
+// The store the manifest lists as `store`: where its bytes can be read (a
+// decrypted copy in an encrypted backup), with its side files.
+StoreLookup ListedStore(CFileListDB& manifest, const DBITEM_FileList& store) {
+    StoreLookup found;
+    found.ran = true;
+    found.path = manifest.StoredPath(store.fileId);
+    found.listed = store.domain + "/" + platform::WideToUtf8(store.relativePath);
+    if (!platform::FileExists(found.path)) {
+        found.missing = true;
+        AppendRunLogLine("store listed but missing from the backup: " + found.listed + " (" + found.path + ")");
+        return found;
+    }
+    if (manifest.encrypted()) {
+        std::string problem;
+        const std::string decrypted = manifest.ReadablePath(store.fileId, problem);
+        if (decrypted.empty()) {
+            found.undecryptable = problem;
+            AppendRunLogLine("store cannot be decrypted: " + found.listed + ": " + problem);
+            return found;
+        }
+        found.path = decrypted;
+    }
+    found.sides.wal = ListedSideFile(manifest, store, "-wal");
+    found.sides.journal = ListedSideFile(manifest, store, "-journal");
+    LogSideFilesLeftOut(found.path, found.sides);
+    return found;
+}
+
+}  // namespace
+
 StoreLookup FindStore(CFileListDB& manifest, const char* domain, const std::string& devicePath) {
     StoreLookup found;
     if (manifest.kind() == kManifestFolder) {
         std::vector<std::string> paths;
         found.ran = manifest.FindFiles(devicePath.substr(1), manifest.folder(), true, paths) != 0;
         if (!paths.empty()) found.path = paths.front();
-    } else {
-        // A device path is a name, not a pattern: a "_" or "%" in it stands for itself.
-        RecordList records;
-        manifest.FindFileRecords(false, EscapeLike(devicePath), domain, true, records);
-        found.ran = manifest.lastLookupRan();
-        if (records.empty() && found.ran) {
-            // A store at the top of its domain (an app group's) has no "/" before its name.
-            const std::wstring topLevel = platform::Utf8ToWide(devicePath.substr(1));
-            manifest.FindFileRecords(false, EscapeLike(devicePath.substr(1)), domain, true, records);
-            records.erase(std::remove_if(records.begin(), records.end(),
-                                         [&](const std::unique_ptr<BaseItem>& item) {
-                                             return FileRecord(item).relativePath != topLevel;
-                                         }),
-                          records.end());
-        }
-        if (records.empty()) return found;
-        const DBITEM_FileList& store = FileRecord(records.front());
-        found.path = manifest.StoredPath(store.fileId);
-        found.listed = store.domain + "/" + platform::WideToUtf8(store.relativePath);
-        if (!platform::FileExists(found.path)) {
-            found.missing = true;
-            AppendRunLogLine("store listed but missing from the backup: " + found.listed + " (" + found.path + ")");
-            return found;
-        }
-        if (manifest.encrypted()) {
-            std::string problem;
-            const std::string decrypted = manifest.ReadablePath(store.fileId, problem);
-            if (decrypted.empty()) {
-                found.undecryptable = problem;
-                AppendRunLogLine("store cannot be decrypted: " + found.listed + ": " + problem);
-                return found;
-            }
-            found.path = decrypted;
-        }
-        found.sides.wal = ListedSideFile(manifest, store, "-wal");
-        found.sides.journal = ListedSideFile(manifest, store, "-journal");
+        if (!found.path.empty()) LogSideFilesLeftOut(found.path, found.sides);
+        return found;
     }
-    if (!found.path.empty()) LogSideFilesLeftOut(found.path, found.sides);
-    return found;
+    // A device path is a name, not a pattern: a "_" or "%" in it stands for itself.
+    RecordList records;
+    manifest.FindFileRecords(false, EscapeLike(devicePath), domain, true, records);
+    found.ran = manifest.lastLookupRan();
+    if (records.empty() && found.ran) {
+        // A store at the top of its domain (an app group's) has no "/" before its name.
+        const std::wstring topLevel = platform::Utf8ToWide(devicePath.substr(1));
+        manifest.FindFileRecords(false, EscapeLike(devicePath.substr(1)), domain, true, records);
+        records.erase(std::remove_if(records.begin(), records.end(),
+                                     [&](const std::unique_ptr<BaseItem>& item) {
+                                         return FileRecord(item).relativePath != topLevel;
+                                     }),
+                      records.end());
+    }
+    if (records.empty()) return found;
+    return ListedStore(manifest, FileRecord(records.front()));
+}
+
+std::vector<StoreLookup> FindStores(CFileListDB& manifest, const char* domainPattern, const std::string& devicePath,
+                                    bool& ran) {
+    std::vector<StoreLookup> stores;
+    if (manifest.kind() == kManifestFolder) {
+        std::vector<std::string> paths;
+        ran = manifest.FindFiles(devicePath.substr(1), manifest.folder(), true, paths) != 0;
+        for (std::string& path : paths) {
+            StoreLookup found;
+            found.ran = true;
+            found.path = std::move(path);
+            LogSideFilesLeftOut(found.path, found.sides);
+            stores.push_back(std::move(found));
+        }
+        return stores;
+    }
+    RecordList records;
+    manifest.FindFileRecords(false, EscapeLike(devicePath), domainPattern, true, records);
+    ran = manifest.lastLookupRan();
+    for (const auto& record : records) stores.push_back(ListedStore(manifest, FileRecord(record)));
+    return stores;
+}
+
+std::vector<StoreLookup> FindStoresByName(CFileListDB& manifest, const char* domain, const std::string& folder,
+                                          const std::string& prefix, const std::string& suffix) {
+    std::vector<StoreLookup> stores;
+    const auto named = [&](const std::string& path) {
+        const size_t slash = path.find_last_of("/\\");
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        return name.size() >= prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+               name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
+    if (manifest.kind() == kManifestFolder) {
+        std::vector<std::string> paths;
+        // Anywhere under the folder of that name; the name is checked below.
+        const bool ran = manifest.FindFiles("%" + folder + "/" + prefix + "%", manifest.folder(), true, paths) != 0;
+        for (const std::string& path : paths) {
+            if (!named(path)) continue;
+            StoreLookup found;
+            found.ran = ran;
+            found.path = path;
+            LogSideFilesLeftOut(found.path, found.sides);
+            stores.push_back(std::move(found));
+        }
+        return stores;
+    }
+    RecordList records;
+    manifest.FindFileRecords(false, EscapeLike(folder + "/" + prefix) + "%" + EscapeLike(suffix), domain, true,
+                             records);
+    for (const auto& item : records) {
+        const DBITEM_FileList& store = FileRecord(item);
+        if (named(platform::WideToUtf8(store.relativePath))) stores.push_back(ListedStore(manifest, store));
+    }
+    return stores;
 }
 
 void NoteMissingStore(const StoreLookup& store, CategoryResult& result) {

@@ -34,9 +34,12 @@ std::string_view TextOf(const std::string* utf8) { return utf8 ? std::string_vie
 // large pieces, and consecutive items share what they can: their field
 // list's room and the UTF-8 of their own name (the messages of one partner
 // share it).
-std::string RecordTimeUtf8(double time) {
+std::string RecordTimeUtf8(const BaseItem& item) {
     std::string text;
-    AppendRecordDateTimeText(text, time);
+    if (item.wallClock)
+        AppendWallClockDateTimeText(text, item.time);
+    else
+        AppendRecordDateTimeText(text, item.time);
     return text;
 }
 
@@ -96,7 +99,10 @@ public:
         AppendJsonReal(line_, item.time);
         AppendKey("time_text");
         line_ += '"';  // digits, dashes, colons and spaces: nothing to escape
-        AppendRecordDateTimeText(line_, item.time);
+        if (item.wallClock)
+            AppendWallClockDateTimeText(line_, item.time);
+        else
+            AppendRecordDateTimeText(line_, item.time);
         line_ += '"';
         AppendKey("title");
         AppendJsonText(line_, Title(item));
@@ -189,7 +195,7 @@ private:
 };
 
 void PrintItem(std::ostream& out, const BaseItem& item, const std::string* partnerName) {
-    out << (partnerName ? "  " : "") << (item.deleted ? "[deleted] " : "") << RecordTimeUtf8(item.time)
+    out << (partnerName ? "  " : "") << (item.deleted ? "[deleted] " : "") << RecordTimeUtf8(item)
         << '\t' << platform::WideToUtf8(RecordName(item)) << '\t' << TextOf(item.subtitle) << '\n';
 }
 

@@ -199,6 +199,86 @@ std::vector<CarveTableRules> BuildTableRules() {
         t.switchRules = {{18, kRuleText36}, {19, kRuleAny}};
         tables.push_back(t);
     }
+    {  // the browser history's pages, 9 columns or 10 (status_code appended)
+        CarveTableRules t;
+        t.table = "history_items";
+        // The visit count starts the scan; the parse starts two serial types
+        // back, at the address.
+        t.anchorColumn = "visit_count";
+        t.anchors = {1, 2, 3, 4, 8, 9};
+        t.window = 1;
+        t.start = CarveStart::kTwoVarintsBack;
+        t.firstColumn = "url";
+        t.columns = {{"url", kRuleText},
+                     {"domain_expansion", kNullOrText},
+                     {"visit_count", kAnyInt},
+                     {"daily_visit_counts", kRuleBlob},
+                     // Packed counts, as the daily ones.
+                     {"weekly_visit_counts", kNull | kRuleBlob},
+                     {"autocomplete_triggers", kNull | kRuleBlob},
+                     {"should_recompute_derived_visit_counts", RuleOf({1, 8, 9})}};
+        t.rowIdBeforeHeader = true;
+        tables.push_back(t);
+    }
+    {  // the browser history's visits, anchored on the page they visit
+        CarveTableRules t;
+        t.table = "history_visits";
+        t.anchorColumn = "history_item";
+        t.anchors = {1, 2, 3, 4, 9};
+        t.columns = {{"history_item", RuleOf({1, 2, 3, 4, 9})},
+                     // Declared REAL: a whole number of seconds is stored as an integer.
+                     {"visit_time", RuleOf({1, 2, 3, 4, 5, 6, 7})},
+                     {"title", kNullOrText},
+                     {"load_successful", RuleOf({1, 8, 9})},
+                     {"http_non_get", RuleOf({1, 8, 9})},
+                     {"synthesized", RuleOf({1, 8, 9})}};
+        t.rowIdBeforeHeader = true;
+        tables.push_back(t);
+    }
+    {  // the calendar store's items, 51 to 71 columns and more: no column has
+       // a serial type of its own to anchor on, so every position is tried
+       // with an exact header
+        CarveTableRules t;
+        t.table = "CalendarItem";
+        // Undated reminders store no start; a start with a fraction of a
+        // second is a double, a whole one an integer.
+        t.columns = {{"start_date", kNull | kAnyInt | RuleOf({5, 6, 7})},
+                     {"end_date", kNull | kAnyInt | RuleOf({5, 6, 7})},
+                     // Local calendars give their items none.
+                     {"external_id", kNullOrText},
+                     {"UUID", kNull | kRuleText36},
+                     {"entity_type", RuleOf({0, 1, 8, 9})},
+                     {"all_day", RuleOf({0, 8, 9})}};
+        tables.push_back(t);
+    }
+    {  // the Reminders app's reminders (Core Data), anchored like the call
+       // records on the entity number
+        CarveTableRules t;
+        t.table = "ZREMCDREMINDER";
+        t.anchorColumn = "Z_ENT";
+        t.anchors = {1};
+        t.columns = {{"Z_ENT", kSmallInts},
+                     {"ZDUEDATE", kNull | kAnyInt | RuleOf({5, 6, 7})},
+                     {"ZCOMPLETIONDATE", kNull | kAnyInt | RuleOf({5, 6, 7})}};
+        // Z_PK, before the header: what tells an older copy of a live reminder.
+        t.rowIdBeforeHeader = true;
+        tables.push_back(t);
+    }
+    // The voice memo app's recordings, current and older store: Core Data
+    // rows anchored on their entity number, which a small one may store as
+    // the constant 1 (serial type 9).
+    for (const char* table : {"ZCLOUDRECORDING", "ZRECORDING"}) {
+        CarveTableRules t;
+        t.table = table;
+        t.anchorColumn = "Z_ENT";
+        t.anchors = {1, 9};
+        t.columns = {{"Z_ENT", kSmallInts},
+                     // Declared TIMESTAMP and FLOAT: whole values are stored as integers.
+                     {"ZDATE", kNull | kAnyInt | RuleOf({7})},
+                     {"ZPATH", kNullOrText},
+                     {"ZUNIQUEID", kNullOrText}};
+        tables.push_back(t);
+    }
     {  // contacts: no anchor, records of texts
         CarveTableRules t;
         t.table = "ABPerson";

@@ -39,6 +39,9 @@ struct BaseItem {
     int32_t deleted = 0;                // 1 when built from a carved row
     int32_t selected = 0;               // the user's tick in the data view
     RecordOrigin origin = RecordOrigin::kStore;
+    // The times are wall-clock readings (all-day and floating calendar
+    // items): shown as stored, not moved into the local zone.
+    bool wallClock = false;
     // Where a carved record lies in its file, so that an examiner can point
     // at the bytes: the page (from 1; 0 for a live record) and file offset.
     uint32_t carvedPage = 0;

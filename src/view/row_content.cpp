@@ -9,11 +9,13 @@
 #include "export/html_text.h"
 #include "extract/system/address_book_person.h"
 #include "extract/system/call_duration_text.h"
+#include "extract/system/calendar_record.h"
 #include "extract/system/call_history_record.h"
 #include "extract/system/call_outcome.h"
 #include "extract/system/message_records.h"
 #include "extract/system/note_record.h"
 #include "extract/system/record_time_text.h"
+#include "extract/system/voice_memo_record.h"
 #include "platform/text_codec.h"
 #include "config/language_text.h"
 #include "view/contact_label_text.h"
@@ -143,6 +145,53 @@ RowContent NoteCard(const DBITEM_Note& note) {
     return row;
 }
 
+// What a deleted recording's row says of it: waiting in the app's "Recently
+// Deleted", or recovered from the store's free space.
+std::wstring RecordingDeletedText(const DBITEM_NoteVoice& recording) {
+    if (!recording.deleted) return std::wstring();
+    return LanguageText(recording.RecentlyDeleted() ? L"VoiceMemoRecentlyDeleted" : L"DeletedTag");
+}
+
+RowContent RecordingRow(const DBITEM_NoteVoice& recording) {
+    RowContent row;
+    row.layout = "Item_NoteVoice.xml";
+    row.deleted = recording.deleted != 0;
+    row.texts = {
+        {"IText_id", RecordName(recording)},
+        {"IText_time", RecordDateTimeText(recording.time)},
+        {"IText_count", RecordingDurationText(recording.Duration)},
+        {"IText_lastmsg", platform::Utf8ToWide(recording.FileName)},
+        {"IText_type", RecordingDeletedText(recording)},
+    };
+    return row;
+}
+
+// The card of a recording: its title, length, label and audio file, a link
+// that opens it when the backup holds it (an encrypted backup's audio is
+// decrypted through the category when it is opened).
+RowContent RecordingCard(const DBITEM_NoteVoice& recording) {
+    RowContent row;
+    row.layout = "Item_Memo.xml";
+    std::wstring lines = RecordName(recording);
+    const std::wstring duration = RecordingDurationText(recording.Duration);
+    if (!duration.empty()) lines += L"\n" + duration;
+    if (!recording.Label.empty() && recording.Label != recording.Title) lines += L"\n" + recording.Label;
+    const std::wstring deleted = RecordingDeletedText(recording);
+    if (!deleted.empty()) lines += L"\n" + deleted;
+    std::wstring markup = RichText(lines);
+    const std::wstring file = platform::Utf8ToWide(recording.FileName);
+    if (!file.empty()) {
+        const bool readable = recording.Audio.known();
+        markup += L"<br>" + (readable ? FileLink(file) : platform::Utf8ToWide(HtmlText(file)));
+        if (readable) {
+            row.file = recording.AudioPath;
+            row.links.push_back({file, recording.AudioPath});
+        }
+    }
+    row.texts = {{"IText_time_r_memo", RecordDateTimeText(recording.time)}, {"rhEdit_msg_memo", markup}};
+    return row;
+}
+
 // The labels and values of a labelled list, one a line: the card shows the
 // two columns side by side, so that each label stands beside its value.
 struct LabelledLines {
@@ -259,6 +308,58 @@ std::wstring ContactListLine(const DBITEM_AdrBFriend& person, const std::wstring
     return person.Department;
 }
 
+// The date of a calendar entry as shown; a reminder without one says so.
+std::wstring EntryDateText(const DBITEM_CalendarFriend& item) {
+    std::wstring text = ItemDateTimeText(item, item.time);
+    if (text.empty() && item.IsReminder()) text = LanguageText(L"UnknownDate");
+    return text;
+}
+
+RowContent CalendarListRow(const DBITEM_CalendarFriend& item) {
+    RowContent row;
+    row.layout = "Item_Memo_L.xml";
+    row.deleted = item.deleted != 0;
+    row.texts = {{"IText_id", item.Summary},
+                 {"IText_lastmsg_memo", OneLine(item.Description)},
+                 {"IText_time_l_memo", EntryDateText(item)}};
+    return row;
+}
+
+// A labelled line of an entry card, hidden without a value.
+void AddEntryLine(RowContent& row, const char* label, const wchar_t* key, const char* value, std::wstring text) {
+    row.texts.push_back({label, LanguageText(key)});
+    row.shown.push_back({label, !text.empty()});
+    row.shown.push_back({value, !text.empty()});
+    row.texts.push_back({value, std::move(text)});
+}
+
+RowContent CalendarCard(const DBITEM_CalendarFriend& event) {
+    RowContent row;
+    row.layout = "Item_Calendar.xml";
+    row.texts = {{"IText_id", event.Summary}, {"IText_time", EntryDateText(event)}};
+    AddEntryLine(row, "timestart", L"CaleMsg1", "val_timestart", ItemDateTimeText(event, event.time));
+    AddEntryLine(row, "timeend", L"CaleMsg2", "val_timeend", ItemDateTimeText(event, event.EndDate));
+    AddEntryLine(row, "loc", L"CaleMsg3", "val_loc", event.LocationTitle);
+    AddEntryLine(row, "msg", L"CaleMsg4", "rhEdit_msg",
+                 event.Description.empty() ? std::wstring() : RichText(event.Description));
+    row.texts.push_back({"deletedTag", LanguageText(L"DeletedTag")});
+    return row;
+}
+
+RowContent ReminderCard(const DBITEM_CalendarFriend& reminder) {
+    RowContent row;
+    row.layout = "Item_Remind.xml";
+    row.texts = {{"IText_id", reminder.Summary}, {"IText_time", EntryDateText(reminder)}};
+    AddEntryLine(row, "status", L"RemindMsg1", "val_status",
+                 LanguageText(reminder.IsCompleted() ? L"Completed" : L"Incomplete"));
+    AddEntryLine(row, "priority", L"RemindMsg2", "val_priority",
+                 LanguageText(reminder.Priority == 1 ? L"High" : L"Normal"));
+    row.texts.push_back({"rhEdit_msg", reminder.Description.empty() ? std::wstring() : RichText(reminder.Description)});
+    row.shown.push_back({"rhEdit_msg", !reminder.Description.empty()});
+    row.texts.push_back({"deletedTag", LanguageText(L"DeletedTag")});
+    return row;
+}
+
 }  // namespace
 
 const std::wstring* RowContent::Text(const std::string& control) const {
@@ -295,6 +396,8 @@ RowContent PartnerRowContent(int category, const BaseItem& record) {
     row.deleted = record.deleted != 0;
     if (const auto* call = dynamic_cast<const DBITEM_CallHistory*>(&record)) return CallRow(*call);
     if (const auto* note = dynamic_cast<const DBITEM_Note*>(&record)) return NoteListRow(*note);
+    if (const auto* entry = dynamic_cast<const DBITEM_CalendarFriend*>(&record)) return CalendarListRow(*entry);
+    if (const auto* recording = dynamic_cast<const DBITEM_NoteVoice*>(&record)) return RecordingRow(*recording);
     const auto* partner = dynamic_cast<const FriendItem*>(&record);
     const std::wstring name = RowName(record);
     const std::wstring time = RecordDateTimeText(RowTime(record));
@@ -341,8 +444,12 @@ RowContent ItemRowContent(int category, const BaseItem& item) {
     RowContent row;
     const RowLayout layout = Category(category).rows;
     if (const auto* note = dynamic_cast<const DBITEM_Note*>(&item)) return NoteCard(*note);
-    if (const auto* person = dynamic_cast<const DBITEM_AdrBFriend*>(&item)) {
+    if (const auto* entry = dynamic_cast<const DBITEM_CalendarFriend*>(&item)) {
+        row = entry->IsReminder() ? ReminderCard(*entry) : CalendarCard(*entry);
+    } else if (const auto* person = dynamic_cast<const DBITEM_AdrBFriend*>(&item)) {
         row = ContactCard(*person);
+    } else if (const auto* recording = dynamic_cast<const DBITEM_NoteVoice*>(&item)) {
+        row = RecordingCard(*recording);
     } else if (const auto* message = dynamic_cast<const DBITEM_Message*>(&item)) {
         row.outgoing = message->IsSent != 0;
         row.layout = row.outgoing ? "Item_Sms_chatR.xml" : "Item_Sms.xml";

@@ -87,8 +87,9 @@ TEST_F(AnalysisRunTest, EachCategoryEndsOnItsPage) {
         {kCategoryCallHistory, kPageResultList, 81, true},  // 13 deleted, one of them short
         {kCategoryContacts, kPageResultList, 31, true},  // 6 deleted, each found once, one of them short
         {kCategoryMessages, kPageResultList, 12, true},
+        {kCategoryCalendar, kPageResultList, 7, true},    // 2 deleted
+        {kCategoryReminders, kPageResultList, 10, true},  // 5 deleted, 3 of them in the Reminders app's store
         // No extractor reads these stores yet: nothing found.
-        {kCategoryCalendar, kPageNothingFound, 0, true},
         {kCategoryWhatsAppAttachments, kPageNothingFound, 0, true},
         // No chat account is found: nothing found, the list untouched.
         {kCategoryQqChat, kPageNothingFound, 0, false},

@@ -49,6 +49,9 @@ const std::vector<RowLayoutCase>& Cases() {
         {"Item_CallRecord", kPartnerListWidth,
          {{"selectitem", "QCheckBox"}, {"IText_id", "QLabel"}, {"IText_lastmsg", "QLabel"}, {"IText_type", "QLabel"},
           {"IText_count", "QLabel"}, {"IText_location", "QLabel"}, {"IText_time", "QLabel"}}},
+        {"Item_NoteVoice", kPartnerListWidth,
+         {{"selectitem", "QCheckBox"}, {"IText_id", "QLabel"}, {"IText_lastmsg", "QLabel"}, {"IText_type", "QLabel"},
+          {"IText_count", "QLabel"}, {"IText_time", "QLabel"}}},
         {"Item_safari", kPartnerListWidth,
          {{"selectitem", "QCheckBox"}, {"IText_id_safari", "QLabel"}, {"IText_lastmsg_safari", "QLabel"},
           {"IText_time", "QLabel"}, {"openurl", "QPushButton"}, {"copyurl", "QPushButton"}}},
@@ -91,6 +94,15 @@ const std::vector<RowLayoutCase>& Cases() {
         {"Item_Memo", kItemListWidth,
          {{"selectitem", "QCheckBox"}, {"IText_time_r_memo", "QLabel"}, {"rhEdit_msg_memo", "QLabel"},
           {"picLayout", "QLabel"}, {"deletedTag", "QLabel"}, {"lockedTag", "QLabel"}}},
+        {"Item_Calendar", kItemListWidth,
+         {{"selectitem", "QCheckBox"}, {"IText_id", "QLabel"}, {"IText_time", "QLabel"}, {"deletedTag", "QLabel"},
+          {"timestart", "QLabel"}, {"val_timestart", "QLabel"}, {"timeend", "QLabel"}, {"val_timeend", "QLabel"},
+          {"loc", "QLabel"}, {"val_loc", "QLabel"}, {"msg", "QLabel"}, {"rhEdit_msg", "QLabel"},
+          {"picLayout", "QLabel"}}},
+        {"Item_Remind", kItemListWidth,
+         {{"selectitem", "QCheckBox"}, {"IText_id", "QLabel"}, {"IText_time", "QLabel"}, {"deletedTag", "QLabel"},
+          {"status", "QLabel"}, {"val_status", "QLabel"}, {"priority", "QLabel"}, {"val_priority", "QLabel"},
+          {"rhEdit_msg", "QLabel"}, {"picLayout", "QLabel"}}},
     };
     return cases;
 }

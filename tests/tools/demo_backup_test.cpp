@@ -2,6 +2,7 @@
 // opens and holds the live rows it should, deleted messages still lie in the
 // bytes of sms.db, and two runs write identical files.
 #include "demo/demo_backup.h"
+#include "demo/demo_apps.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -73,11 +74,12 @@ const ExpectedRows kExpectedRows[] = {
     {"HomeDomain", "Library/CallHistoryDB/CallHistory.storedata", "ZCALLRECORD", 68},
     {"HomeDomain", "Library/Notes/notes.sqlite", "ZNOTE", 3},
     {"AppDomainGroup-group.com.apple.notes", "NoteStore.sqlite", "ZICNOTEDATA", 4},
-    {"HomeDomain", "Library/Calendar/Calendar.sqlitedb", "CalendarItem", 5},
-    {"AppDomain-com.apple.mobilesafari", "Library/Safari/History.db", "history_visits", 7},
-    {"HomeDomain", "Library/Safari/Bookmarks.db", "bookmarks", 5},
+    {"HomeDomain", "Library/Calendar/Calendar.sqlitedb", "CalendarItem", 6},
+    {"AppDomainGroup-group.com.apple.reminders", kDemoReminderStore, "ZREMCDREMINDER", 5},
+    {"HomeDomain", "Library/Safari/History.db", "history_visits", 7},
+    {"HomeDomain", "Library/Safari/Bookmarks.db", "bookmarks", 6},
     {"AppDomainGroup-group.net.whatsapp.WhatsApp.shared", "ChatStorage.sqlite", "ZWAMESSAGE", 9},
-    {"MediaDomain", "Media/Recordings/Recordings.db", "ZRECORDING", 2},
+    {"AppDomainGroup-group.com.apple.VoiceMemos.shared", "Recordings/CloudRecordings.db", "ZCLOUDRECORDING", 3},
     {"CameraRollDomain", "Media/PhotoData/Photos.sqlite", "ZADDITIONALASSETATTRIBUTES", 2},
 };
 
@@ -145,7 +147,7 @@ TEST_F(DemoBackup, EveryStoredDatabaseOpensReadOnlyAndIsIntact) {
         EXPECT_EQ(db.Text("PRAGMA quick_check"), "ok") << fileId;
         ++databases;
     }
-    EXPECT_EQ(databases, 11);
+    EXPECT_EQ(databases, 12);
 }
 
 TEST_F(DemoBackup, DatabasesHoldTheirLiveRows) {

@@ -64,6 +64,7 @@ std::string WriteDemoBackup(const std::string& outputRoot, bool replace) {
     WriteDemoNotes(builder);
     WriteDemoNoteStore(builder);
     WriteDemoCalendar(builder);
+    WriteDemoReminders(builder);
     WriteDemoSafari(builder);
     WriteDemoWhatsApp(builder);
     WriteDemoVoiceMemos(builder);

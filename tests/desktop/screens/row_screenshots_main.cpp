@@ -1,7 +1,7 @@
 // tarvenix_row_screenshots OUT_FOLDER [--scale N] [--lang CN|EN]: shows sample
 // records of each row layout in the data view (messages with deleted bubbles
 // in their place, an attachment line, a search that finds nothing, contacts, calls,
-// browser rows, notes, a photo grid, attachments, chat bubbles) and the two
+// browser rows, notes, calendar events and reminders, a photo grid, attachments, chat bubbles) and the two
 // preview rows, and writes a PNG of each into OUT_FOLDER for people to look
 // at. Nothing is compared; the program fails only when a picture cannot be
 // written.
@@ -24,6 +24,7 @@
 #include "desktop/screens/screenshot_options.h"
 #include "desktop/support/window_driver.h"
 #include "extract/system/address_book_person.h"
+#include "extract/system/calendar_record.h"
 #include "extract/system/call_history_record.h"
 #include "extract/system/note_record.h"
 #include "model/category_id.h"
@@ -288,6 +289,44 @@ int main(int argc, char** argv) {
     }
     view->ShowRecords(kCategoryNotes, noteList);
     shoot("notes");
+
+    // Calendar entries as the extractor fills them: an event with a place
+    // and notes, an all-day one, a deleted one; reminders of both states.
+    std::deque<DBITEM_CalendarFriend> entries;
+    auto entry = [&](const wchar_t* summary, const wchar_t* text, double time, int kind) -> DBITEM_CalendarFriend& {
+        DBITEM_CalendarFriend& item = entries.emplace_back();
+        item.Summary = summary;
+        item.Description = text;
+        item.DescriptionUtf8 = platform::WideToUtf8(item.Description);
+        item.time = time;
+        item.EndDate = time ? time + 3600 : 0;
+        item.EntityType = kind;
+        return item;
+    };
+    ItemList events;
+    DBITEM_CalendarFriend& review = entry(L"季度评审会", L"带上报表，第 3 页起\nBring the Q3 numbers", kDay + 36000,
+                                         kCalendarEventKind);
+    review.LocationTitle = L"国贸大厦 A 座 12 层";
+    events.push_back(&review);
+    DBITEM_CalendarFriend& holiday = entry(L"New Year's Day", L"", kDay + 31 * 86400.0, kCalendarEventKind);
+    holiday.wallClock = true;
+    events.push_back(&holiday);
+    DBITEM_CalendarFriend& dentist = entry(L"Dentist", L"Check-up", kDay + 5 * 86400.0, kCalendarEventKind);
+    dentist.deleted = 1;
+    events.push_front(&dentist);
+    view->ShowRecords(kCategoryCalendar, events);
+    shoot("calendar");
+
+    ItemList reminders;
+    DBITEM_CalendarFriend& rent = entry(L"交物业费", L"", kDay + 9 * 3600, kCalendarReminderKind);
+    rent.Priority = 1;
+    reminders.push_back(&rent);
+    DBITEM_CalendarFriend& gift = entry(L"Buy a gift for Mom", L"Scarf, or the blue teapot", 0, kCalendarReminderKind);
+    gift.Completed = true;
+    gift.deleted = 1;
+    reminders.push_front(&gift);
+    view->ShowRecords(kCategoryReminders, reminders);
+    shoot("reminders");
 
     SampleRecords photos;
     FriendItem& album = photos.Partner(L"相机胶卷");
