@@ -339,7 +339,7 @@ std::string EnsureBenchNotesBackup(const std::string& folder, int notes, int att
     for (size_t i = 0; i < media.size(); ++i)
         add(domain, "Accounts/LocalAccount/Media/" + media[i] + "/1_" + FixtureGuid('V', static_cast<int>(i)) +
                         "/IMG_" + std::to_string(1000 + i) + ".jpeg");
-    for (int i = static_cast<int>(media.size()) + 2; i < manifestRows; ++i) add(DomainOf(i), PathOf(i));
+    for (int i = static_cast<int>(media.size()) + 1; i < manifestRows; ++i) add(DomainOf(i), PathOf(i));
     sqlite3_finalize(insert);
     sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
     sqlite3_close(db);

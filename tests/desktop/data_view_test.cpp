@@ -23,6 +23,7 @@
 #include "extract/product_language.h"
 #include "extract/system/address_book_person.h"
 #include "extract/system/call_history_record.h"
+#include "extract/system/note_record.h"
 #include "extract/system/record_time_text.h"
 #include "extract/system/safari_record.h"
 #include "model/category_id.h"
@@ -305,6 +306,46 @@ TEST_F(DataViewTest, ACallsNumberIsShownWholeInEnglish) {
     ASSERT_NE(number, nullptr);
     EXPECT_EQ(number->text().toStdWString(), call.ZADDRESS);
     EXPECT_GE(number->contentsRect().width(), number->fontMetrics().horizontalAdvance(number->text()));
+    UseProductLanguage("CN");
+}
+
+// A note's row says in words that it was deleted or is locked; the card of
+// the selected note says the same.
+TEST_F(DataViewTest, NoteRowsShowTheirDeletedAndLockedMarks) {
+    UseProductLanguage("EN");
+    DBITEM_Note removed, locked, live;
+    removed.Title = L"Gift ideas";
+    removed.Body = "Gift ideas\nA scarf";
+    removed.deleted = 1;
+    locked.Title = L"Bank PINs";
+    locked.Locked = 1;
+    live.Title = L"Groceries";
+    live.Body = "Groceries\nmilk";
+    ItemList list{&removed, &locked, &live};
+    for (BaseItem* item : list) static_cast<DBITEM_Note*>(item)->SetHeading();
+    view_->ShowRecords(kCategoryNotes, list);
+    QCoreApplication::processEvents();
+    const struct {
+        int row;
+        bool deleted;
+        bool locked;
+    } rows[] = {{0, true, false}, {1, false, true}, {2, false, false}};
+    for (const auto& c : rows) {
+        SCOPED_TRACE(c.row);
+        const ui::Controls row = view_->Partners()->Row(c.row);
+        EXPECT_EQ(row.Root()->objectName(), "Item_Memo_L");
+        EXPECT_EQ(row.Find("deletedTag")->isVisibleTo(view_->Partners()), c.deleted);
+        EXPECT_EQ(row.Find("lockedTag")->isVisibleTo(view_->Partners()), c.locked);
+        if (c.locked) {
+            EXPECT_EQ(row.Text("lockedTag"), L"Locked");
+        }
+        view_->Partners()->Select(c.row);
+        QCoreApplication::processEvents();
+        const ui::Controls card = view_->Items()->Row(0);
+        EXPECT_EQ(card.Root()->objectName(), "Item_Memo");
+        EXPECT_EQ(card.Find("deletedTag")->isVisibleTo(view_->Items()), c.deleted);
+        EXPECT_EQ(card.Find("lockedTag")->isVisibleTo(view_->Items()), c.locked);
+    }
     UseProductLanguage("CN");
 }
 

@@ -198,9 +198,12 @@ void CXMsgList::Fill(ShownRow& row, int index) {
         }
     }
     // A reused row widget shows what this row shows, not its former fields.
+    // A mark only a few rows carry: a reused widget must not keep it.
+    controls.SetVisible("lockedTag", false);
     for (const auto& [control, shown] : row.content.shown) controls.SetVisible(control, shown);
-    // Deleted bubbles say so in words and with their mark, not by colour alone.
-    controls.SetVisible("deletedTag", row.content.deleted);
+    // Deleted bubbles say so in words and with their mark, not by colour alone
+    // (a row that says it in its own text gives the mark no words).
+    controls.SetVisible("deletedTag", row.content.deleted && row.content.Text("deletedTag"));
     controls.SetVisible("attachLine", row.content.attachment);
     controls.SetChecked("selectitem", records_[static_cast<size_t>(index)]->selected != 0);
     controls.SetVisible("selectitem", checks_);
