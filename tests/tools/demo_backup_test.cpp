@@ -17,11 +17,15 @@
 
 namespace {
 
-// A read-only connection, closed with the object.
+// A read-only connection, closed with the object. Immutable, as the product
+// opens stores: a store in WAL mode would otherwise get "-shm" and "-wal"
+// files beside it, in the demo folder the other tests read. A private copy
+// with its log beside it is opened with the log applied.
 class ReadOnlyDb {
 public:
-    explicit ReadOnlyDb(const std::string& path) {
-        opened_ = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    explicit ReadOnlyDb(const std::string& path, bool applyLog = false) {
+        const std::string uri = "file:" + path + (applyLog ? "" : "?immutable=1");
+        opened_ = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
     }
     ~ReadOnlyDb() { sqlite3_close(db_); }
     ReadOnlyDb(const ReadOnlyDb&) = delete;
@@ -162,7 +166,7 @@ TEST_F(DemoBackup, DatabasesHoldTheirLiveRows) {
             std::filesystem::copy_file(log, copy + "-wal", std::filesystem::copy_options::overwrite_existing);
             path = copy;
         }
-        const ReadOnlyDb db(path);
+        const ReadOnlyDb db(path, !log.empty());
         ASSERT_TRUE(db.opened()) << expected.relativePath;
         EXPECT_EQ(db.Text(std::string("SELECT count(*) FROM ") + expected.table),
                   std::to_string(expected.liveRows))
