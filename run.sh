@@ -44,6 +44,8 @@ build/tarvenix analyse "$backup" 3 | tail -n 1
 echo "== Calendar and reminders of $backup (deleted ones first; the reminders of iOS 13 on from their own store)"
 build/tarvenix analyse "$backup" Calendar | head -n 3
 build/tarvenix analyse "$backup" Reminder | head -n 4
+echo "== Notes of $backup (deleted first: one removed and carved back, one in Recently Deleted; a locked one by its title)"
+build/tarvenix analyse "$backup" Memo | grep -E '^(\[deleted\] )?[0-9]{4}-' || true
 echo "== Export of every conversation into ./export"
 if folder=$(build/tarvenix export "$backup" ShortMessage --out export); then
   echo "CSV and HTML written under: $folder"

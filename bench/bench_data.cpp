@@ -5,11 +5,16 @@
 #include <filesystem>
 #include <random>
 
+#include <sqlite3.h>
+
 #include "app_database.h"
 #include "backup_builder.h"
+#include "fixture_guid.h"
+#include "note_store_fixture.h"
 #include "backup/mbdb_file.h"
 #include "platform/sha1.h"
 #include "plist_writer.h"
+#include "safari_store_fixture.h"
 
 namespace {
 
@@ -234,4 +239,121 @@ std::string EnsureBenchMessagesStore(const std::string& name, int messages, int 
     const std::string backup = EnsureBenchMessagesBackup(folder, messages, conversations);
     BackupBuilder builder(backup, ManifestKind::Sqlite);
     return builder.Plan("HomeDomain", "Library/SMS/sms.db").storedPath;
+}
+
+std::string EnsureBenchSafariBackup(const std::string& folder, int visits) {
+    const std::string backup = folder + "/safari-backup";
+    const std::string done = folder + "/safari-backup.done";
+    if (std::filesystem::exists(done)) return backup;
+    std::filesystem::remove_all(backup);
+    BackupBuilder builder(backup, ManifestKind::Sqlite);
+    builder.WriteInfoPlist(DeviceFacts{});
+    const StoredFileInfo store = builder.Plan("HomeDomain", "Library/Safari/History.db");
+    std::filesystem::create_directories(std::filesystem::path(store.storedPath).parent_path());
+    {
+        SafariHistoryFixture history(store.storedPath, "Safari_History_10col.sql");
+        std::mt19937 random(2001);
+        const int pages = std::max(1, visits / 8);
+        history.Exec("BEGIN;");
+        for (int page = 1; page <= pages; ++page) {
+            char url[96];
+            std::snprintf(url, sizeof url, "https://site%d.example/articles/%08x?ref=home", page % 997,
+                          static_cast<unsigned>(random()));
+            history.AddPage(url, "site" + std::to_string(page % 997));
+        }
+        for (int visit = 1; visit <= visits; ++visit) {
+            const int64_t page = 1 + static_cast<int64_t>(random() % static_cast<uint32_t>(pages));
+            // Seconds since 2001 with a fraction, as the phone writes them.
+            const double time = 700000000.0 + visit * 37.0 + (random() % 1000) / 1000.0;
+            history.AddVisit(page, time, "Article " + std::to_string(visit) + " - Example News");
+            if (visit % 20000 == 0) history.Exec("COMMIT; BEGIN;");
+        }
+        history.Exec("COMMIT;");
+        history.Exec("DELETE FROM history_visits WHERE id % 20 = 7 AND id < " + std::to_string(visits * 9 / 10) + ";");
+        history.Exec("DELETE FROM history_visits WHERE history_item % 40 = 3;");
+        history.Exec("DELETE FROM history_items WHERE id % 40 = 3;");
+    }
+    builder.Register("HomeDomain", "Library/Safari/History.db");
+    builder.Finish();
+    std::FILE* marker = std::fopen(done.c_str(), "w");
+    if (marker) std::fclose(marker);
+    return backup;
+}
+
+std::string EnsureBenchNotesBackup(const std::string& folder, int notes, int attachments, int manifestRows) {
+    const std::string backup = folder + "/notes-backup";
+    const std::string done = folder + "/notes-backup.done";
+    if (std::filesystem::exists(done)) return backup;
+    std::filesystem::remove_all(backup);
+    const char* domain = "AppDomainGroup-group.com.apple.notes";
+    BackupBuilder builder(backup, ManifestKind::Sqlite);
+    builder.WriteInfoPlist(DeviceFacts{});
+    const StoredFileInfo store = builder.Plan(domain, "NoteStore.sqlite");
+    std::filesystem::create_directories(std::filesystem::path(store.storedPath).parent_path());
+    std::vector<std::string> media;
+    {
+        NoteStoreFixture notesStore(store.storedPath, "NoteStore_current_214col.sql");
+        std::mt19937 random(1717);
+        const char* const kWords[] = {"milk", "call Anna", "tomorrow", "at", "the", "station", "\xe5\xa5\xbd\xe7\x9a\x84",
+                                      "budget", "ideas", "for", "the", "trip", "list:", "book", "Under", "way"};
+        const auto sentence = [&](size_t length) {
+            std::string text;
+            while (text.size() < length) text += std::string(kWords[random() % 16]) + " ";
+            return text;
+        };
+        notesStore.Exec("BEGIN;");
+        std::vector<int64_t> noteRows;
+        for (int i = 0; i < notes; ++i) {
+            FixtureNote note;
+            note.title = sentence(3);
+            note.text = note.title + "\n" + sentence(20 + random() % 200);
+            note.created = 700000000.5 + i * 600;
+            note.modified = note.created + 3600;
+            noteRows.push_back(notesStore.AddNote(note).note);
+        }
+        for (int i = 0; i < attachments; ++i) {
+            media.push_back(FixtureGuid('M', i));
+            notesStore.AddAttachment(noteRows[static_cast<size_t>(i % notes)], media.back());
+        }
+        notesStore.Exec("COMMIT;");
+    }
+    builder.Register(domain, "NoteStore.sqlite");
+    builder.Finish();
+
+    // The attachments' files and the rest of a phone's files, straight into
+    // the manifest: writing 300,000 stored files would only cost disk.
+    sqlite3* db = nullptr;
+    sqlite3_open((backup + "/Manifest.db").c_str(), &db);
+    sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN;", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO Files (fileID, domain, relativePath, flags, file) VALUES (?, ?, ?, 1, NULL)",
+                       -1, &insert, nullptr);
+    auto add = [&](const std::string& fileDomain, const std::string& relative) {
+        const std::string id = platform::Sha1Hex(fileDomain + "-" + relative);
+        sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, fileDomain.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, relative.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    };
+    for (size_t i = 0; i < media.size(); ++i)
+        add(domain, "Accounts/LocalAccount/Media/" + media[i] + "/1_" + FixtureGuid('V', static_cast<int>(i)) +
+                        "/IMG_" + std::to_string(1000 + i) + ".jpeg");
+    for (int i = static_cast<int>(media.size()) + 2; i < manifestRows; ++i) add(DomainOf(i), PathOf(i));
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::FILE* marker = std::fopen(done.c_str(), "w");
+    if (marker) std::fclose(marker);
+    return backup;
+}
+
+std::string BenchSafariStorePath(const std::string& backup) {
+    BackupBuilder builder(backup, ManifestKind::Sqlite);
+    return builder.Plan("HomeDomain", "Library/Safari/History.db").storedPath;
+}
+
+std::string EnsureBenchSafariStore(const std::string& name, int visits) {
+    const std::string folder = (std::filesystem::temp_directory_path() / ("tarvenix-bench-" + name)).string();
+    return BenchSafariStorePath(EnsureBenchSafariBackup(folder, visits));
 }

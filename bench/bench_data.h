@@ -27,3 +27,24 @@ std::string EnsureBenchMessagesBackup(const std::string& folder, int messages, i
 // The messages store inside such a backup, written under the system's
 // temporary folder ("tarvenix-bench-<name>") when it is not there yet.
 std::string EnsureBenchMessagesStore(const std::string& name, int messages, int conversations);
+
+// Writes <folder>/safari-backup, a backup whose browser history (HomeDomain
+// Library/Safari/History.db, pages of 10 columns) holds `visits` visits of
+// visits / 8 pages, one visit in twenty deleted and one page in forty with
+// its visits, unless it is already there. Returns the backup folder.
+std::string EnsureBenchSafariBackup(const std::string& folder, int visits);
+
+// Where that backup keeps the history store.
+std::string BenchSafariStorePath(const std::string& backup);
+
+// The history store inside such a backup, written under the system's
+// temporary folder ("tarvenix-bench-<name>") when it is not there yet.
+std::string EnsureBenchSafariStore(const std::string& name, int visits);
+
+// Writes <folder>/notes-backup unless it is there: a notes store of the
+// current layout with `notes` notes and `attachments` attachments (each with
+// its media row), a manifest of `manifestRows` file rows listing each
+// attachment's file under its media folder among filler rows. The stored
+// files of the manifest rows are not written: lookups never open them.
+// Returns the backup folder.
+std::string EnsureBenchNotesBackup(const std::string& folder, int notes, int attachments, int manifestRows);

@@ -4,6 +4,12 @@
 // writes a backup whose messages store (iOS 10.2 layout) holds MESSAGES
 // messages (1000000) in CONVERSATIONS conversations (20000), DELETED_PERCENT
 // of them deleted (5), and prints its folder.
+// tarvenix-bench-data --safari FOLDER [VISITS]: writes a backup whose browser
+// history holds VISITS visits (200000), and prints its folder and the
+// history store's path.
+// tarvenix-bench-data --notes FOLDER: writes a backup whose notes store holds
+// 5000 notes with 20000 attachments, listed in a 300000-row manifest, and
+// prints its folder.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,10 +29,26 @@ int main(int argc, char** argv) {
         std::printf("%s\n", EnsureBenchMessagesBackup(argv[2], messages, conversations, deletedPercent).c_str());
         return 0;
     }
+    if (argc >= 3 && std::strcmp(argv[1], "--safari") == 0) {
+        const int visits = argc > 3 ? std::atoi(argv[3]) : 200000;
+        if (visits < 1) {
+            std::fprintf(stderr, "tarvenix-bench-data: the visit count must be positive\n");
+            return 2;
+        }
+        const std::string backup = EnsureBenchSafariBackup(argv[2], visits);
+        std::printf("%s\n%s\n", backup.c_str(), BenchSafariStorePath(backup).c_str());
+        return 0;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "--notes") == 0) {
+        std::printf("%s\n", EnsureBenchNotesBackup(argv[2], 5000, 20000, 300000).c_str());
+        return 0;
+    }
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: tarvenix-bench-data FOLDER [ROWS]\n"
-                     "       tarvenix-bench-data --messages FOLDER [MESSAGES] [CONVERSATIONS] [DELETED_PERCENT]\n");
+                     "       tarvenix-bench-data --messages FOLDER [MESSAGES] [CONVERSATIONS] [DELETED_PERCENT]\n"
+                     "       tarvenix-bench-data --safari FOLDER [VISITS]\n"
+                     "       tarvenix-bench-data --notes FOLDER\n");
         return 2;
     }
     const int rows = argc > 2 ? std::atoi(argv[2]) : 300000;

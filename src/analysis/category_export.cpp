@@ -6,9 +6,13 @@
 
 ExportOperation CategoryExportOperation(CategoryResult& result) {
     const CategoryExtraction* extraction = Category(result.category).extraction;
-    if (!extraction || !extraction->exportRows) return ExportOperation();
+    if (!extraction || (!extraction->exportRows && !extraction->exportWithFiles)) return ExportOperation();
     return [&result, extraction](ExportContext& context) {
-        if (result.Records()) extraction->exportRows(context.table, context.selected);
+        if (!result.Records()) return;
+        if (extraction->exportWithFiles)
+            extraction->exportWithFiles(context, result);
+        else
+            extraction->exportRows(context.table, context.selected);
     };
 }
 

@@ -259,20 +259,21 @@ std::string CFileListDB::StoredPath(const std::string& fileId) const {
 }
 
 std::string CFileListDB::ReadablePath(const std::string& fileId, std::string& problem) {
-    const std::string stored = StoredPath(fileId);
-    if (stored.empty()) {
-        problem = "no stored file has the id " + fileId;
-        return {};
-    }
-    if (!decrypted_ || mode_ == kManifestFolder) return stored;
-    return DecryptedFile(fileId, stored, problem);
+    StoredFile file;
+    if (!NoteStoredFile(fileId, file, problem)) return {};
+    return ReadableCopy(file, decrypted_.get(), problem);
 }
 
-std::string CFileListDB::DecryptedFile(const std::string& fileId, const std::string& storedPath, std::string& problem) {
-    const BackupKeys& keys = decrypted_->keys();
-    SecretBytes key;
-    PlainSize size;
-    bool haveKey = false;
+bool CFileListDB::NoteStoredFile(const std::string& fileId, StoredFile& file, std::string& problem) {
+    file = StoredFile{};
+    file.fileId = fileId;
+    file.storedPath = StoredPath(fileId);
+    if (file.storedPath.empty()) {
+        problem = "no stored file has the id " + fileId;
+        return false;
+    }
+    if (!decrypted_ || mode_ == kManifestFolder) return true;
+    file.encrypted = true;
     if (mode_ == kManifestSqlite) {
         FileEncryptionFacts facts;
         bool described = false;
@@ -284,41 +285,40 @@ std::string CFileListDB::DecryptedFile(const std::string& fileId, const std::str
         }, SqlParams{fileId});
         if (!described) {
             problem = "the manifest holds no readable description of the file";
-            return {};
+            return false;
         }
-        size.bytes = facts.size;
+        file.size = facts.size;
         if (!facts.archivedKey.empty()) {
-            if (!keys.FileKey(facts.archivedKey.data(), facts.archivedKey.size(), key, problem)) return {};
-            haveKey = true;
+            // 4 bytes of class, little-endian, then the wrapped key.
+            if (facts.archivedKey.size() < 4) {
+                problem = "the key is shorter than its class";
+                return false;
+            }
+            const std::vector<uint8_t>& archived = facts.archivedKey;
+            file.protectionClass = static_cast<uint32_t>(archived[0]) | static_cast<uint32_t>(archived[1]) << 8 |
+                                   static_cast<uint32_t>(archived[2]) << 16 | static_cast<uint32_t>(archived[3]) << 24;
+            file.wrappedKey.assign(archived.begin() + 4, archived.end());
         }
-    } else {
-        if (mbdbById_.empty()) {
-            mbdbById_.reserve(mbdb_.size());
-            for (size_t i = 0; i < mbdb_.size(); ++i)
-                mbdbById_.emplace(platform::Sha1Hex(mbdb_[i].domain + "-" + mbdb_[i].relativePath), i);
-        }
-        const auto found = mbdbById_.find(fileId);
-        if (found == mbdbById_.end()) {
-            problem = "the manifest holds no record of the file";
-            return {};
-        }
-        const MbdbRecord& record = mbdb_[found->second];
-        size.bytes = static_cast<int64_t>(std::min<uint64_t>(record.size, INT64_MAX));
-        // The record's key field: 4 bytes of class, then the wrapped key.
-        if (record.encryptionKey.size() > 4) {
-            const auto* bytes = reinterpret_cast<const uint8_t*>(record.encryptionKey.data());
-            if (!keys.FileKey(record.protectionClass, bytes + 4, record.encryptionKey.size() - 4, key, problem))
-                return {};
-            haveKey = true;
-        }
+        return true;
     }
-    if (!haveKey) {
-        // A file of no bytes is stored without a key; any other needs one.
-        if (size.bytes == 0) return decrypted_->Empty(fileId, problem);
-        problem = "the manifest gives no key for the file";
-        return {};
+    if (mbdbById_.empty()) {
+        mbdbById_.reserve(mbdb_.size());
+        for (size_t i = 0; i < mbdb_.size(); ++i)
+            mbdbById_.emplace(platform::Sha1Hex(mbdb_[i].domain + "-" + mbdb_[i].relativePath), i);
     }
-    return decrypted_->Decrypt(storedPath, fileId, key, size, problem);
+    const auto found = mbdbById_.find(fileId);
+    if (found == mbdbById_.end()) {
+        problem = "the manifest holds no record of the file";
+        return false;
+    }
+    const MbdbRecord& record = mbdb_[found->second];
+    file.size = static_cast<int64_t>(std::min<uint64_t>(record.size, INT64_MAX));
+    // The record's key field: 4 bytes of class, then the wrapped key.
+    if (record.encryptionKey.size() > 4) {
+        file.protectionClass = record.protectionClass;
+        file.wrappedKey.assign(record.encryptionKey.begin() + 4, record.encryptionKey.end());
+    }
+    return true;
 }
 
 int CFileListDB::FindFiles(const std::string& pathPattern, const std::string& domainPattern,

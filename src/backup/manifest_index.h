@@ -18,6 +18,7 @@
 #include "backup/file_list_item.h"
 #include "backup/manifest_file_index.h"
 #include "backup/manifest_problem.h"
+#include "backup/stored_file.h"
 #include "backup/mbdb_file.h"
 #include "db/db_sqlite.h"
 
@@ -60,6 +61,11 @@ public:
     // path, or in an encrypted backup a decrypted copy, made on the first
     // call. Empty, with the reason in `problem`, when it cannot be decrypted.
     std::string ReadablePath(const std::string& fileId, std::string& problem);
+    // What ReadablePath needs of the file, noted for later: a record can
+    // keep it and have the file made readable only when it is used (see
+    // stored_file.h). False, with the reason, when the manifest does not
+    // describe the file.
+    bool NoteStoredFile(const std::string& fileId, StoredFile& file, std::string& problem);
     bool encrypted() const { return decrypted_ != nullptr; }
     // The decrypted copies made so far; a holder keeps them on disk (null
     // for a backup that is not encrypted).
@@ -77,7 +83,6 @@ private:
     bool OpenSqlite(const std::string& manifestPath);
     // The decrypted copy of an encrypted Manifest.db; empty when it fails.
     std::string DecryptedManifest(const std::string& manifestPath);
-    std::string DecryptedFile(const std::string& fileId, const std::string& storedPath, std::string& problem);
     bool OpenMbdb(const std::string& manifestPath);
     // The one pass over Files that fills the index.
     bool ReadFileRows();

@@ -49,7 +49,7 @@ bool AnalyseEvents(CFileListDB& manifest, AnalysisEvents& events, CategoryResult
 // or lacks the reminder table is left out with a run-log line, and the
 // others are still read.
 void ReadReminderStores(CFileListDB& manifest, AnalysisEvents& events, CategoryResult& result, CCalendarDB& list) {
-    for (const StoreLookup& store : FindStores(manifest, kReminderDomain, "Container_v1/Stores", "Data-", ".sqlite")) {
+    for (const StoreLookup& store : FindStoresByName(manifest, kReminderDomain, "Container_v1/Stores", "Data-", ".sqlite")) {
         if (!store.readable()) continue;  // the lookup's run-log line says why
         CReminderStoreDB reminders;
         reminders.SetNotices(&events);

@@ -7,7 +7,10 @@ const CategoryExtraction& CallHistoryExtraction();
 const CategoryExtraction& CalendarExtraction();
 const CategoryExtraction& ReminderExtraction();
 const CategoryExtraction& ContactsExtraction();
+const CategoryExtraction& NotesExtraction();
+const CategoryExtraction& SafariExtraction();
 const CategoryExtraction& TextMessagesExtraction();
+const CategoryExtraction& VoiceMemosExtraction();
 
 namespace {
 
@@ -62,11 +65,12 @@ Registry BuildRegistry() {
         Describe(kCategoryMessages, kPanelDefault, R::kTextMessages, E::kTable, kConversations | kSearchArea,
                  &TextMessagesExtraction()),
         Describe(kCategoryCalendar, kPanelDefault, R::kEntries, E::kTable, kSearchArea, &CalendarExtraction()),
-        Describe(kCategorySafari, kPanelSafari, R::kBrowser, E::kTable, kSearchArea),
-        Describe(kCategoryNotes, kPanelDefault, R::kEntries, E::kTable, kSearchArea),
+        Describe(kCategorySafari, kPanelSafari, R::kBrowser, E::kTable, kSearchArea, &SafariExtraction()),
+        Describe(kCategoryNotes, kPanelDefault, R::kEntries, E::kTable, kSearchArea, &NotesExtraction()),
         Describe(kCategoryReminders, kPanelDefault, R::kEntries, E::kTable, kSearchArea, &ReminderExtraction()),
         Describe(kCategoryWhatsApp, kPanelDefault, R::kChat, E::kTable, kConversations | kSearchArea),
-        Describe(kCategoryVoiceMemos, kPanelVoiceMemos, R::kChat, E::kTable, kSearchArea),
+        Describe(kCategoryVoiceMemos, kPanelVoiceMemos, R::kRecordings, E::kTable, kSearchArea,
+                 &VoiceMemosExtraction()),
         Describe(kCategoryPhotos, kPanelPhotos, R::kPhotos, E::kFiles, files),
         Describe(kCategoryVideos, kPanelVideos, R::kPhotos, E::kFiles, files),
         Describe(kCategoryNotesAttachments, kPanelAttachments, R::kAttachments, E::kFiles, files),

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "export/export_kind.h"
@@ -14,6 +15,7 @@
 class AnalysisEvents;
 class CFileListDB;
 class ExportWriter;
+struct ExportContext;
 struct CategoryResult;
 
 // Panels of the data view: a few categories have their own, the attachment
@@ -36,6 +38,7 @@ enum class RowLayout : uint8_t {
     kCalls,         // one row per call
     kBrowser,       // pages with their address
     kEntries,       // calendar entries, notes, reminders
+    kRecordings,    // one row per recording; items: the recording's card
     kPhotos,        // a grid of pictures
     kAttachments,   // files, each a link that opens it
 };
@@ -50,6 +53,16 @@ struct CategoryExtraction {
     // One header, then the rows of the selected records (partners or items
     // as the data view lists them), for the table writers.
     void (*exportRows)(ExportWriter& writer, const std::vector<BaseItem*>& selected);
+    // A category whose records stand for files of the backup (recordings):
+    // copies the selected records' files into the export, counting those
+    // written and those it could not have, and writes the rows naming them.
+    // When set it runs instead of exportRows; null for the others.
+    void (*exportWithFiles)(ExportContext& context, CategoryResult& result) = nullptr;
+    // The file a record of the category stands for (a recording's audio),
+    // made readable when someone opens it: an encrypted backup's file is
+    // decrypted then, not while the list is built. Empty, with the reason,
+    // when it cannot be had. Null: the rows name readable files themselves.
+    std::string (*readableFile)(CategoryResult& result, const BaseItem& record, std::string& problem) = nullptr;
 };
 
 struct CategoryDescriptor {

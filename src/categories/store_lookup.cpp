@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "backup/like_pattern.h"
@@ -53,8 +54,12 @@ void LogSideFilesLeftOut(const std::string& store, const db::SideFiles& listed) 
     }
 }
 
-// The store the manifest lists as `store`: where it can be read, with its
-// side files, or why it cannot.
+}  // namespace
+
+namespace {
+
+// The store the manifest lists as `store`: where its bytes can be read (a
+// decrypted copy in an encrypted backup), with its side files.
 StoreLookup ListedStore(CFileListDB& manifest, const DBITEM_FileList& store) {
     StoreLookup found;
     found.ran = true;
@@ -89,20 +94,51 @@ StoreLookup FindStore(CFileListDB& manifest, const char* domain, const std::stri
         std::vector<std::string> paths;
         found.ran = manifest.FindFiles(devicePath.substr(1), manifest.folder(), true, paths) != 0;
         if (!paths.empty()) found.path = paths.front();
-    } else {
-        // A device path is a name, not a pattern: a "_" or "%" in it stands for itself.
-        RecordList records;
-        manifest.FindFileRecords(false, EscapeLike(devicePath), domain, true, records);
-        found.ran = manifest.lastLookupRan();
-        if (records.empty()) return found;
-        return ListedStore(manifest, FileRecord(records.front()));
+        if (!found.path.empty()) LogSideFilesLeftOut(found.path, found.sides);
+        return found;
     }
-    if (!found.path.empty()) LogSideFilesLeftOut(found.path, found.sides);
-    return found;
+    // A device path is a name, not a pattern: a "_" or "%" in it stands for itself.
+    RecordList records;
+    manifest.FindFileRecords(false, EscapeLike(devicePath), domain, true, records);
+    found.ran = manifest.lastLookupRan();
+    if (records.empty() && found.ran) {
+        // A store at the top of its domain (an app group's) has no "/" before its name.
+        const std::wstring topLevel = platform::Utf8ToWide(devicePath.substr(1));
+        manifest.FindFileRecords(false, EscapeLike(devicePath.substr(1)), domain, true, records);
+        records.erase(std::remove_if(records.begin(), records.end(),
+                                     [&](const std::unique_ptr<BaseItem>& item) {
+                                         return FileRecord(item).relativePath != topLevel;
+                                     }),
+                      records.end());
+    }
+    if (records.empty()) return found;
+    return ListedStore(manifest, FileRecord(records.front()));
 }
 
-std::vector<StoreLookup> FindStores(CFileListDB& manifest, const char* domain, const std::string& folder,
-                                    const std::string& prefix, const std::string& suffix) {
+std::vector<StoreLookup> FindStores(CFileListDB& manifest, const char* domainPattern, const std::string& devicePath,
+                                    bool& ran) {
+    std::vector<StoreLookup> stores;
+    if (manifest.kind() == kManifestFolder) {
+        std::vector<std::string> paths;
+        ran = manifest.FindFiles(devicePath.substr(1), manifest.folder(), true, paths) != 0;
+        for (std::string& path : paths) {
+            StoreLookup found;
+            found.ran = true;
+            found.path = std::move(path);
+            LogSideFilesLeftOut(found.path, found.sides);
+            stores.push_back(std::move(found));
+        }
+        return stores;
+    }
+    RecordList records;
+    manifest.FindFileRecords(false, EscapeLike(devicePath), domainPattern, true, records);
+    ran = manifest.lastLookupRan();
+    for (const auto& record : records) stores.push_back(ListedStore(manifest, FileRecord(record)));
+    return stores;
+}
+
+std::vector<StoreLookup> FindStoresByName(CFileListDB& manifest, const char* domain, const std::string& folder,
+                                          const std::string& prefix, const std::string& suffix) {
     std::vector<StoreLookup> stores;
     const auto named = [&](const std::string& path) {
         const size_t slash = path.find_last_of("/\\");

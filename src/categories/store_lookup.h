@@ -39,11 +39,17 @@ struct StoreLookup {
 // named like one) is left out with a line in the run log.
 StoreLookup FindStore(CFileListDB& manifest, const char* domain, const std::string& devicePath);
 
+// Every file of `devicePath` in the domains matching `domainPattern` (LIKE
+// rules), in the manifest's order; a plain folder gives every file of that
+// name. `ran` is false when the lookup itself failed.
+std::vector<StoreLookup> FindStores(CFileListDB& manifest, const char* domainPattern, const std::string& devicePath,
+                                    bool& ran);
+
 // Every file of `domain` named `prefix`...`suffix` in a folder `folder`
 // (a device path without its leading '/'), in the manifest's order, each
 // with its side files; a plain folder is searched for that folder anywhere.
-std::vector<StoreLookup> FindStores(CFileListDB& manifest, const char* domain, const std::string& folder,
-                                    const std::string& prefix, const std::string& suffix);
+std::vector<StoreLookup> FindStoresByName(CFileListDB& manifest, const char* domain, const std::string& folder,
+                                          const std::string& prefix, const std::string& suffix);
 
 // The phone's address book, when the backup has one.
 StoreLookup FindContactsStore(CFileListDB& manifest);

@@ -119,6 +119,8 @@ int RunExportCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
         err << "tarvenix export: " << FailureLine(report) << '\n';
         return 1;
     }
+    if (report.skipped != 0)
+        err << "tarvenix export: " << report.skipped << " file(s) skipped: not in the backup or not readable\n";
     out << report.folder << '\n';
     return 0;
 }

@@ -52,14 +52,15 @@ bool CsvFieldQuoted(std::string_view text, ExportQuoting quoting) {
     return quoting == ExportQuoting::kAlways || text.find_first_of(",\"") != std::string_view::npos;
 }
 
-void AppendCsvField(std::string& out, std::string_view text, bool quoted) {
+void AppendCsvField(std::string& out, std::string_view text, bool quoted, bool keepCommas) {
     if (!quoted) {
         out += text;
         return;
     }
     out += '"';
+    const char* const specials = keepCommas ? "\"" : ",\"";
     for (size_t start = 0;;) {
-        const size_t special = text.find_first_of(",\"", start);
+        const size_t special = text.find_first_of(specials, start);
         out.append(text.data() + start, (special == std::string_view::npos ? text.size() : special) - start);
         if (special == std::string_view::npos) break;
         if (text[special] == ',')
@@ -71,9 +72,14 @@ void AppendCsvField(std::string& out, std::string_view text, bool quoted) {
     out += '"';
 }
 
-void AppendHtmlCellText(std::string& out, std::string_view text) {
+void AppendCsvField(std::string& out, std::string_view text, ExportQuoting quoting) {
+    AppendCsvField(out, text, CsvFieldQuoted(text, quoting), quoting == ExportQuoting::kExact);
+}
+
+void AppendHtmlCellText(std::string& out, std::string_view text, bool keepCommas) {
+    const char* const specials = keepCommas ? "&<>\"'\r\n" : ",&<>\"'\r\n";
     for (size_t start = 0;;) {
-        size_t special = text.find_first_of(",&<>\"'\r\n", start);
+        size_t special = text.find_first_of(specials, start);
         out.append(text.data() + start, (special == std::string_view::npos ? text.size() : special) - start);
         if (special == std::string_view::npos) return;
         switch (text[special]) {

@@ -28,9 +28,12 @@ bool CsvFieldQuoted(std::string_view text, ExportQuoting quoting);
 // A quoted field is wrapped in double quotes with each one inside doubled;
 // its commas become the full-width comma U+FF0C, so that spreadsheet
 // programs that ignore quoting still see one column.
-void AppendCsvField(std::string& out, std::string_view text, bool quoted);
+// `keepCommas` keeps them as they are inside the quotes.
+void AppendCsvField(std::string& out, std::string_view text, bool quoted, bool keepCommas = false);
+// The field of `text` under `quoting`: kExact keeps its commas.
+void AppendCsvField(std::string& out, std::string_view text, ExportQuoting quoting);
 
 // A cell's text in the page: commas full-width as in the CSV, & < > " '
 // as entities, so that record text never becomes markup, and each line end
 // ("\r\n", "\r" or "\n") a line break, so that a message keeps its lines.
-void AppendHtmlCellText(std::string& out, std::string_view text);
+void AppendHtmlCellText(std::string& out, std::string_view text, bool keepCommas = false);

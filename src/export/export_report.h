@@ -11,6 +11,9 @@ struct ExportReport {
     std::string folder;       // the category's export folder
     size_t records = 0;       // rows written into the files put in place
     size_t files = 0;         // files put in place
+    // Files the records name that could not be had (not in the backup, or
+    // not decryptable): left out, the export goes on.
+    size_t skipped = 0;
     std::string failedFile;   // the first file (or folder) that could not be written
     std::string failure;      // why, as the system said
 

@@ -19,6 +19,9 @@ enum ExportRowMode : int {
 enum class ExportQuoting : unsigned char {
     kAlways,      // free text: always a quoted CSV field
     kWhenNeeded,  // quoted only when it holds a comma or a double quote
+    // The same, but its commas stay commas (an address, which a full-width
+    // comma would change into another one).
+    kExact,
 };
 
 struct ExportColumn {

@@ -122,13 +122,15 @@ void TableExportWriter::Row(const ExportRow& row) {
         text.clear();
         if (i < row.count) fieldTexts_.Append(text, row.fields[i]);
         const bool known = table_ && i < table_->columnCount;
-        quoted_[i] = CsvFieldQuoted(text, known ? table_->columns[i].quoting : ExportQuoting::kWhenNeeded);
+        const ExportQuoting quoting = known ? table_->columns[i].quoting : ExportQuoting::kWhenNeeded;
+        quoted_[i] = CsvFieldQuoted(text, quoting);
+        exact_[i] = quoting == ExportQuoting::kExact;
     }
     if (toCsv) {
         std::string& csv = csv_.Buffer();
         for (size_t i = 0; i < count; ++i) {
             if (i > 0) csv += ',';
-            AppendCsvField(csv, fields_[i], quoted_[i]);
+            AppendCsvField(csv, fields_[i], quoted_[i], exact_[i]);
         }
         csv += ',';
         if (row.deleted) AppendCsvField(csv, deletedMark_, CsvFieldQuoted(deletedMark_, ExportQuoting::kWhenNeeded));
@@ -143,7 +145,7 @@ void TableExportWriter::Row(const ExportRow& row) {
         for (size_t i = 0; i < count; ++i) {
             if (i > 0) html += kNextCellOpen;
             html += row.deleted ? kDeletedFont : kLiveFont;
-            AppendHtmlCellText(html, CellText(fields_[i], quoted_[i], i == 0, i + 1 == count));
+            AppendHtmlCellText(html, CellText(fields_[i], quoted_[i], i == 0, i + 1 == count), exact_[i]);
             html += kCellClose;
         }
         html += kNextCellOpen;

@@ -73,4 +73,5 @@ private:
     // A row's field texts and quoting, reused from row to row.
     std::array<std::string, ExportRow::kMaxFields> fields_;
     std::array<bool, ExportRow::kMaxFields> quoted_{};
+    std::array<bool, ExportRow::kMaxFields> exact_{};  // commas kept (ExportQuoting::kExact)
 };

@@ -7,6 +7,8 @@ namespace {
 
 const ColumnRule kSmallInts = RuleOf({1, 2, 3, 9});
 const ColumnRule kAnyInt = RuleOf({1, 2, 3, 4, 8, 9});
+// Every integer serial type: counters such as Z_OPT pass 127 in real stores.
+const ColumnRule kEveryInt = RuleOf({1, 2, 3, 4, 5, 6, 8, 9});
 const ColumnRule kFlag = RuleOf({8, 9});
 const ColumnRule kNull = RuleOf({0});
 const ColumnRule kNullOrText = kNull | kRuleText;
@@ -65,9 +67,9 @@ std::vector<NumberedLayout> BuildLayouts() {
         rules(p, {{1, 1, RuleOf({4})}, {3, 3, RuleOf({4})}, {2, 2, RuleOf({2, 3, 4, 8, 9})}, {4, 4, kFlag},
                   {7, 8, kFlag}});
     }
-    {  // older notes file
+    {  // note bodies of the newer notes file
         auto& p = add(5, 7, {1}, 6, 1);
-        rules(p, {{1, 3, RuleOf({1, 9})}, {4, 5, kNull}});
+        rules(p, {{1, 1, RuleOf({1, 9})}, {2, 3, kEveryInt}, {4, 5, kNull}});
     }
     {  // contacts, second pass: a table of texts
         auto& p = add(7, 26, {}, 0, 1);
@@ -197,6 +199,42 @@ std::vector<CarveTableRules> BuildTableRules() {
         t.switchRules = {{18, kRuleText36}, {19, kRuleAny}};
         tables.push_back(t);
     }
+    {  // the browser history's pages, 9 columns or 10 (status_code appended)
+        CarveTableRules t;
+        t.table = "history_items";
+        // The visit count starts the scan; the parse starts two serial types
+        // back, at the address.
+        t.anchorColumn = "visit_count";
+        t.anchors = {1, 2, 3, 4, 8, 9};
+        t.window = 1;
+        t.start = CarveStart::kTwoVarintsBack;
+        t.firstColumn = "url";
+        t.columns = {{"url", kRuleText},
+                     {"domain_expansion", kNullOrText},
+                     {"visit_count", kAnyInt},
+                     {"daily_visit_counts", kRuleBlob},
+                     // Packed counts, as the daily ones.
+                     {"weekly_visit_counts", kNull | kRuleBlob},
+                     {"autocomplete_triggers", kNull | kRuleBlob},
+                     {"should_recompute_derived_visit_counts", RuleOf({1, 8, 9})}};
+        t.rowIdBeforeHeader = true;
+        tables.push_back(t);
+    }
+    {  // the browser history's visits, anchored on the page they visit
+        CarveTableRules t;
+        t.table = "history_visits";
+        t.anchorColumn = "history_item";
+        t.anchors = {1, 2, 3, 4, 9};
+        t.columns = {{"history_item", RuleOf({1, 2, 3, 4, 9})},
+                     // Declared REAL: a whole number of seconds is stored as an integer.
+                     {"visit_time", RuleOf({1, 2, 3, 4, 5, 6, 7})},
+                     {"title", kNullOrText},
+                     {"load_successful", RuleOf({1, 8, 9})},
+                     {"http_non_get", RuleOf({1, 8, 9})},
+                     {"synthesized", RuleOf({1, 8, 9})}};
+        t.rowIdBeforeHeader = true;
+        tables.push_back(t);
+    }
     {  // the calendar store's items, 51 to 71 columns and more: no column has
        // a serial type of its own to anchor on, so every position is tried
        // with an exact header
@@ -224,6 +262,21 @@ std::vector<CarveTableRules> BuildTableRules() {
                      {"ZCOMPLETIONDATE", kNull | kAnyInt | RuleOf({5, 6, 7})}};
         // Z_PK, before the header: what tells an older copy of a live reminder.
         t.rowIdBeforeHeader = true;
+        tables.push_back(t);
+    }
+    // The voice memo app's recordings, current and older store: Core Data
+    // rows anchored on their entity number, which a small one may store as
+    // the constant 1 (serial type 9).
+    for (const char* table : {"ZCLOUDRECORDING", "ZRECORDING"}) {
+        CarveTableRules t;
+        t.table = table;
+        t.anchorColumn = "Z_ENT";
+        t.anchors = {1, 9};
+        t.columns = {{"Z_ENT", kSmallInts},
+                     // Declared TIMESTAMP and FLOAT: whole values are stored as integers.
+                     {"ZDATE", kNull | kAnyInt | RuleOf({7})},
+                     {"ZPATH", kNullOrText},
+                     {"ZUNIQUEID", kNullOrText}};
         tables.push_back(t);
     }
     {  // contacts: no anchor, records of texts
@@ -261,6 +314,27 @@ std::vector<CarveTableRules> BuildTableRules() {
             t.columns.push_back({name, kNullOrText});
         t.columns.push_back({"c16Phone", kRuleNonNull});
         t.dropTextWithZero = true;
+        tables.push_back(t);
+    }
+    {  // note bodies of the newer notes store: few columns, so no anchor, each
+       // header checked to be exactly what its serial types take
+        CarveTableRules t;
+        t.table = "ZICNOTEDATA";
+        t.columns = {{"Z_ENT", kSmallInts},
+                     {"Z_OPT", kEveryInt},
+                     {"ZNOTE", kNull | kEveryInt},
+                     {"ZCRYPTOINITIALIZATIONVECTOR", kNull | kRuleBlob},
+                     {"ZCRYPTOTAG", kNull | kRuleBlob},
+                     {"ZDATA", kNull | kRuleBlob}};
+        tables.push_back(t);
+    }
+    {  // the notes store's objects (notes, folders, attachments, media): the
+       // other columns follow their declared types, whatever the width
+        CarveTableRules t;
+        t.table = "ZICCLOUDSYNCINGOBJECT";
+        t.anchorColumn = "Z_ENT";
+        t.anchors = {1};
+        t.columns = {{"Z_ENT", kSmallInts}, {"Z_OPT", kEveryInt}, {"ZNOTE", kNull | kEveryInt}};
         tables.push_back(t);
     }
     return tables;

@@ -67,7 +67,21 @@ const char* const kPersonIos11 =
     "LastPronunciation TEXT, OrganizationPhonetic TEXT, OrganizationPronunciation TEXT, "
     "PreviousFamilyName TEXT, PreferredLikenessSource TEXT, PreferredPersonaIdentifier TEXT, "
     "PreferredChannel TEXT, UNIQUE(guid)";
+const char* const kNoteData =
+    "Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZNOTE INTEGER, ZCRYPTOINITIALIZATIONVECTOR BLOB, "
+    "ZCRYPTOTAG BLOB, ZDATA BLOB";
 const char* const kPersonIos13More = ", DowntimeWhitelist TEXT, ImageType TEXT, ImageHash BLOB";
+const char* const kHistoryItems =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, url TEXT NOT NULL UNIQUE, domain_expansion TEXT NULL, visit_count "
+    "INTEGER NOT NULL, daily_visit_counts BLOB NOT NULL, weekly_visit_counts BLOB NULL, autocomplete_triggers "
+    "BLOB NULL, should_recompute_derived_visit_counts INTEGER NOT NULL, visit_count_score INTEGER NOT NULL";
+const char* const kHistoryItemsStatus = ", status_code INTEGER NOT NULL DEFAULT 0";
+const char* const kHistoryVisits =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, history_item INTEGER NOT NULL, visit_time REAL NOT NULL, title TEXT "
+    "NULL, load_successful BOOLEAN NOT NULL DEFAULT 1, http_non_get BOOLEAN NOT NULL DEFAULT 0, synthesized "
+    "BOOLEAN NOT NULL DEFAULT 0, redirect_source INTEGER NULL UNIQUE, redirect_destination INTEGER NULL UNIQUE, "
+    "origin INTEGER NOT NULL DEFAULT 0, generation INTEGER NOT NULL DEFAULT 0, attributes INTEGER NOT NULL "
+    "DEFAULT 0, score INTEGER NOT NULL DEFAULT 0";
 
 struct KnownDefinition {
     const char* table;
@@ -85,6 +99,10 @@ const KnownDefinition kDefinitions[] = {
     {"ZCALLRECORD", kCallRecord23, ""},
     {"ABPerson", kPersonIos11, ""},
     {"ABPerson", kPersonIos11, kPersonIos13More},
+    {"history_items", kHistoryItems, ""},
+    {"history_items", kHistoryItems, kHistoryItemsStatus},
+    {"history_visits", kHistoryVisits, ""},
+    {"ZICNOTEDATA", kNoteData, ""},
 };
 
 std::string Upper(std::string text) {

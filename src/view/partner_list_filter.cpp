@@ -8,6 +8,7 @@
 #include "extract/system/address_book_person.h"
 #include "extract/system/call_history_record.h"
 #include "extract/system/message_records.h"
+#include "extract/system/safari_record.h"
 #include "model/category_id.h"
 #include "platform/text_codec.h"
 #include "export/conversation_order.h"
@@ -88,8 +89,11 @@ bool PassesCategoryFilter(int category, const BaseItem& record, int filterCode) 
     if (filterCode == kFilterAll) return true;
     const auto* partner = dynamic_cast<const FriendItem*>(&record);
     if (Category(category).rows == RowLayout::kBrowser) {
-        if (filterCode == kFilterSafariHistory) return partner && partner->kind == kSafariHistoryRow;
-        if (filterCode == kFilterSafariBookmarks) return partner && partner->kind == kSafariBookmarkRow;
+        int kind = partner ? partner->kind : 0;
+        if (const auto* entry = dynamic_cast<const DBITEM_Safari*>(&record))
+            kind = entry->IsBookmark ? kSafariBookmarkRow : kSafariHistoryRow;
+        if (filterCode == kFilterSafariHistory) return kind == kSafariHistoryRow;
+        if (filterCode == kFilterSafariBookmarks) return kind == kSafariBookmarkRow;
         return true;
     }
     if (Category(category).chatAccounts && filterCode >= kFilterFriends && filterCode <= kFilterUnknown)

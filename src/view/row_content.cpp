@@ -13,7 +13,9 @@
 #include "extract/system/call_history_record.h"
 #include "extract/system/call_outcome.h"
 #include "extract/system/message_records.h"
+#include "extract/system/note_record.h"
 #include "extract/system/record_time_text.h"
+#include "extract/system/voice_memo_record.h"
 #include "platform/text_codec.h"
 #include "config/language_text.h"
 #include "view/contact_label_text.h"
@@ -107,6 +109,86 @@ RowContent CallRow(const DBITEM_CallHistory& call) {
         {"IText_location", CallLocationText(call.ZLOCATION)},
         {"IText_time", RecordDateTimeText(call.time)},
     };
+    return row;
+}
+
+// A note's marks: deleted in words, and locked (its text is encrypted).
+void AddNoteMarks(RowContent& row, const DBITEM_Note& note) {
+    row.deleted = note.deleted != 0;
+    row.texts.push_back({"deletedTag", LanguageText(L"DeletedTag")});
+    row.texts.push_back({"lockedTag", LanguageText(L"NoteLocked")});
+    row.shown.push_back({"lockedTag", note.Locked != 0});
+}
+
+RowContent NoteListRow(const DBITEM_Note& note) {
+    RowContent row;
+    row.layout = "Item_Memo_L.xml";
+    row.texts = {{"IText_id", note.Heading},
+                 {"IText_lastmsg_memo", OneLine(platform::Utf8ToWide(note.Body))},
+                 {"IText_time_l_memo", RecordDateTimeText(note.time)}};
+    AddNoteMarks(row, note);
+    return row;
+}
+
+// The note's text, then its attachments, each a link that opens the file.
+RowContent NoteCard(const DBITEM_Note& note) {
+    RowContent row;
+    row.layout = "Item_Memo.xml";
+    std::wstring text = RichText(note.Body);
+    for (const std::string& path : note.AttachmentPaths) {
+        const std::wstring name = platform::Utf8ToWide(path.substr(path.rfind('/') + 1));
+        text += (text.empty() ? L"" : L"<br>") + FileLink(name);
+        row.links.push_back({name, path});
+    }
+    row.texts = {{"IText_time_r_memo", RecordDateTimeText(note.time)}, {"rhEdit_msg_memo", text}};
+    AddNoteMarks(row, note);
+    return row;
+}
+
+// What a deleted recording's row says of it: waiting in the app's "Recently
+// Deleted", or recovered from the store's free space.
+std::wstring RecordingDeletedText(const DBITEM_NoteVoice& recording) {
+    if (!recording.deleted) return std::wstring();
+    return LanguageText(recording.RecentlyDeleted() ? L"VoiceMemoRecentlyDeleted" : L"DeletedTag");
+}
+
+RowContent RecordingRow(const DBITEM_NoteVoice& recording) {
+    RowContent row;
+    row.layout = "Item_NoteVoice.xml";
+    row.deleted = recording.deleted != 0;
+    row.texts = {
+        {"IText_id", RecordName(recording)},
+        {"IText_time", RecordDateTimeText(recording.time)},
+        {"IText_count", RecordingDurationText(recording.Duration)},
+        {"IText_lastmsg", platform::Utf8ToWide(recording.FileName)},
+        {"IText_type", RecordingDeletedText(recording)},
+    };
+    return row;
+}
+
+// The card of a recording: its title, length, label and audio file, a link
+// that opens it when the backup holds it (an encrypted backup's audio is
+// decrypted through the category when it is opened).
+RowContent RecordingCard(const DBITEM_NoteVoice& recording) {
+    RowContent row;
+    row.layout = "Item_Memo.xml";
+    std::wstring lines = RecordName(recording);
+    const std::wstring duration = RecordingDurationText(recording.Duration);
+    if (!duration.empty()) lines += L"\n" + duration;
+    if (!recording.Label.empty() && recording.Label != recording.Title) lines += L"\n" + recording.Label;
+    const std::wstring deleted = RecordingDeletedText(recording);
+    if (!deleted.empty()) lines += L"\n" + deleted;
+    std::wstring markup = RichText(lines);
+    const std::wstring file = platform::Utf8ToWide(recording.FileName);
+    if (!file.empty()) {
+        const bool readable = recording.Audio.known();
+        markup += L"<br>" + (readable ? FileLink(file) : platform::Utf8ToWide(HtmlText(file)));
+        if (readable) {
+            row.file = recording.AudioPath;
+            row.links.push_back({file, recording.AudioPath});
+        }
+    }
+    row.texts = {{"IText_time_r_memo", RecordDateTimeText(recording.time)}, {"rhEdit_msg_memo", markup}};
     return row;
 }
 
@@ -314,7 +396,9 @@ RowContent PartnerRowContent(int category, const BaseItem& record) {
     RowContent row;
     row.deleted = record.deleted != 0;
     if (const auto* call = dynamic_cast<const DBITEM_CallHistory*>(&record)) return CallRow(*call);
+    if (const auto* note = dynamic_cast<const DBITEM_Note*>(&record)) return NoteListRow(*note);
     if (const auto* entry = dynamic_cast<const DBITEM_CalendarFriend*>(&record)) return CalendarListRow(*entry);
+    if (const auto* recording = dynamic_cast<const DBITEM_NoteVoice*>(&record)) return RecordingRow(*recording);
     const auto* partner = dynamic_cast<const FriendItem*>(&record);
     const std::wstring name = RowName(record);
     const std::wstring time = RecordDateTimeText(RowTime(record));
@@ -360,10 +444,13 @@ RowContent PartnerRowContent(int category, const BaseItem& record) {
 RowContent ItemRowContent(int category, const BaseItem& item) {
     RowContent row;
     const RowLayout layout = Category(category).rows;
+    if (const auto* note = dynamic_cast<const DBITEM_Note*>(&item)) return NoteCard(*note);
     if (const auto* entry = dynamic_cast<const DBITEM_CalendarFriend*>(&item)) {
         row = entry->IsReminder() ? ReminderCard(*entry) : CalendarCard(*entry);
     } else if (const auto* person = dynamic_cast<const DBITEM_AdrBFriend*>(&item)) {
         row = ContactCard(*person);
+    } else if (const auto* recording = dynamic_cast<const DBITEM_NoteVoice*>(&item)) {
+        row = RecordingCard(*recording);
     } else if (const auto* message = dynamic_cast<const DBITEM_Message*>(&item)) {
         row.outgoing = message->IsSent != 0;
         row.layout = row.outgoing ? "Item_Sms_chatR.xml" : "Item_Sms.xml";

@@ -16,7 +16,8 @@ TEST(CategoryRegistry, EveryCategoryHasItsOwnDescriptorAndOthersAnEmptyOne) {
         EXPECT_EQ(Category(outside).id, -1) << outside;
         EXPECT_EQ(Category(outside).extraction, nullptr) << outside;
     }
-    for (int withExtractor : {kCategoryCallHistory, kCategoryContacts, kCategoryMessages}) {
+    for (int withExtractor : {kCategoryCallHistory, kCategoryContacts, kCategoryMessages, kCategoryCalendar,
+                              kCategorySafari, kCategoryNotes, kCategoryReminders, kCategoryVoiceMemos}) {
         ASSERT_NE(Category(withExtractor).extraction, nullptr) << withExtractor;
         EXPECT_NE(Category(withExtractor).extraction->analyse, nullptr);
         EXPECT_NE(Category(withExtractor).extraction->exportRows, nullptr);
@@ -39,7 +40,7 @@ TEST(CategoryRegistry, PanelsLayoutsAndExportKinds) {
         {kCategorySafari, kPanelSafari, RowLayout::kBrowser, ExportKind::kTable, true, false, false, false, 60},
         {kCategoryNotes, kPanelDefault, RowLayout::kEntries, ExportKind::kTable, true, false, false, false, 60},
         {kCategoryWhatsApp, kPanelDefault, RowLayout::kChat, ExportKind::kTable, true, false, false, true, 60},
-        {kCategoryVoiceMemos, kPanelVoiceMemos, RowLayout::kChat, ExportKind::kTable, true, false, false, false, 60},
+        {kCategoryVoiceMemos, kPanelVoiceMemos, RowLayout::kRecordings, ExportKind::kTable, true, false, false, false, 60},
         {kCategoryPhotos, kPanelPhotos, RowLayout::kPhotos, ExportKind::kFiles, false, false, false, false, 30},
         {kCategoryVideos, kPanelVideos, RowLayout::kPhotos, ExportKind::kFiles, false, false, false, false, 30},
         {kCategoryWxAttachments, kPanelAttachments, RowLayout::kAttachments, ExportKind::kFiles, false, true, false,

@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -141,6 +142,42 @@ TEST_F(AnalyseExportCommand, RecordsWithoutPartnerAreItemsOfTheirOwn) {
     EXPECT_EQ(lines.back()["partners"].asInt(), 0);
 }
 
+// The browser's entries by their own field names, a deleted visit with the
+// address of its page; the export ends each line with the visit time.
+TEST_F(AnalyseExportCommand, SafariEntriesGoOutWithTheirFieldsByName) {
+    const CommandOutput run = RunSubcommand(RunAnalyseCommand, {backup_, "Safari", "--json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::vector<Json::Value> lines = ParseJsonLines(run.out);
+    ASSERT_GE(lines.size(), 2u);
+    size_t bookmarks = 0, deletedWithAddress = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const Json::Value& fields = lines[i]["fields"];
+        for (const char* field : {"IsBookmark", "HistoryItemId", "RowId", "Title", "Url"})
+            EXPECT_TRUE(fields.isMember(field)) << field;
+        bookmarks += fields["IsBookmark"].asInt() == 1;
+        deletedWithAddress += lines[i]["deleted"].asBool() && fields["IsBookmark"].asInt() == 0 &&
+                              !fields["Url"].asString().empty();
+        EXPECT_EQ(lines[i]["subtitle"].asString(), fields["Url"].asString());
+    }
+    EXPECT_EQ(bookmarks, 4u);  // the folders are no bookmarks
+    EXPECT_GE(deletedWithAddress, 1u);
+    EXPECT_EQ(lines.back()["items"].asUInt() + 1, lines.size());
+
+    TempFolder out;
+    const CommandOutput exported = RunSubcommand(RunExportCommand, {backup_, "Safari", "--out", out.path()});
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    std::vector<std::string> csv;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SplitLines(exported.out).at(0)))
+        if (entry.path().extension() == ".csv") csv = FileLines(entry.path().string());
+    ASSERT_EQ(csv.size(), lines.size());  // the header and every entry
+    EXPECT_EQ(csv[0].rfind("标题,网址,访问时间,", 0), 0u) << csv[0];
+    EXPECT_NE(std::find_if(csv.begin(), csv.end(),
+                           [](const std::string& line) {
+                               return line.rfind("百度一下，你就知道,https://www.baidu.com/,2017-", 0) == 0;
+                           }),
+              csv.end());
+}
+
 TEST_F(AnalyseExportCommand, ErrorsSayWhyInOneLine) {
     struct ErrorCase {
         CommandArgs args;
@@ -226,7 +263,7 @@ TEST_F(AnalyseExportCommand, AnEmptyResultSaysWhyItIsEmpty) {
         {none, "4", "no_data", "", "没有找到此类数据"},
         {missing, "4", "file_missing", missingFile, "HomeDomain/Library/AddressBook/AddressBook.sqlitedb"},
         {unreadable, "4", "store_unreadable", unreadableFile, "not a database"},
-        {backup_, "Memo", "not_supported", "", "暂不支持"},
+        {backup_, "WhatsApp", "not_supported", "", "暂不支持"},
         {backup_, "0", "not_supported", "", "暂不支持"},
     };
     for (const EmptyCase& each : cases) {

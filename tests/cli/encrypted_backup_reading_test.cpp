@@ -111,7 +111,7 @@ TEST_F(EncryptedBackupReading, EachFormatReadsAndExportsAsItsPlainTwin) {
         const std::string encrypted = WriteBackupTwin(demo_, work.Sub("encrypted"), format.kind, &how);
         const FolderFingerprint before = FingerprintFolder(encrypted);
 
-        for (const char* category : {"4", "5", "3"}) {
+        for (const char* category : {"4", "5", "3", "11"}) {
             SCOPED_TRACE(category);
             const CommandOutput expected = RunSubcommand(RunAnalyseCommand, {plain, category, "--json"});
             ASSERT_EQ(expected.code, 0) << expected.err;
@@ -123,13 +123,19 @@ TEST_F(EncryptedBackupReading, EachFormatReadsAndExportsAsItsPlainTwin) {
             ForgetAllBackupKeys();
         }
 
-        const CommandOutput plainExport =
-            RunSubcommand(RunExportCommand, {plain, "5", "--out", work.Sub("out-plain")});
-        ASSERT_EQ(plainExport.code, 0) << plainExport.err;
-        const CommandOutput encryptedExport =
-            WithPassword(RunExportCommand, {encrypted, "5", "--out", work.Sub("out-encrypted")}, how.password);
-        ASSERT_EQ(encryptedExport.code, 0) << encryptedExport.err;
-        EXPECT_EQ(FingerprintFolder(work.Sub("out-encrypted")), FingerprintFolder(work.Sub("out-plain")));
+        // Messages, and voice memos with their audio files.
+        for (const char* category : {"5", "11"}) {
+            SCOPED_TRACE(category);
+            const std::string plainOut = work.Sub(std::string("out-plain-") + category);
+            const std::string encryptedOut = work.Sub(std::string("out-encrypted-") + category);
+            const CommandOutput plainExport = RunSubcommand(RunExportCommand, {plain, category, "--out", plainOut});
+            ASSERT_EQ(plainExport.code, 0) << plainExport.err;
+            const CommandOutput encryptedExport =
+                WithPassword(RunExportCommand, {encrypted, category, "--out", encryptedOut}, how.password);
+            ASSERT_EQ(encryptedExport.code, 0) << encryptedExport.err;
+            EXPECT_EQ(FingerprintFolder(encryptedOut), FingerprintFolder(plainOut));
+            ForgetAllBackupKeys();
+        }
 
         EXPECT_EQ(FingerprintFolder(encrypted), before) << "the backup was written to";
         EXPECT_TRUE(NoFileInScratch()) << "a decrypted file was left behind";

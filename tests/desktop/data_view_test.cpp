@@ -23,6 +23,8 @@
 #include "extract/product_language.h"
 #include "extract/system/address_book_person.h"
 #include "extract/system/call_history_record.h"
+#include "extract/system/record_time_text.h"
+#include "extract/system/safari_record.h"
 #include "model/category_id.h"
 #include "platform/text_codec.h"
 #include "shell/desktop/history_rec_ui.h"
@@ -448,6 +450,52 @@ TEST_F(DataViewTest, BrowserRowCopiesItsAddress) {
     ASSERT_TRUE(Click(view_->Partners()->Row(0).Root(), "copyurl"));
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), url);
     EXPECT_EQ(notice, LanguageText(L"LinkCopyed"));
+}
+
+// Entries of the browser's stores: each row shows title, address and visit
+// time; "openurl" hands the address to the desktop, "copyurl" copies it, and
+// a bookmark without an address says it has none.
+TEST_F(DataViewTest, BrowserEntriesShowTheirTimeAndActOnTheirAddress) {
+    DBITEM_Safari visit, bookmark;
+    visit.Title = L"新闻, today";
+    visit.Url = "https://news.example/a,b?q=1";
+    visit.time = 978307200 + 700000000.5;
+    visit.deleted = 1;
+    bookmark.Title = L"No address";
+    bookmark.IsBookmark = 1;
+    ItemList list{&visit, &bookmark};
+    view_->ShowRecords(kCategorySafari, list);
+    ASSERT_EQ(view_->Partners()->Count(), 2);
+    auto row = view_->Partners()->Row(0);
+    EXPECT_EQ(row.Text("IText_id_safari"), L"新闻, today");
+    EXPECT_EQ(row.Text("IText_lastmsg_safari"), L"https://news.example/a,b?q=1");
+    EXPECT_EQ(row.Text("IText_time"), RecordDateTimeText(visit.time));
+    EXPECT_FALSE(row.Text("IText_time").empty());
+
+    struct Case {
+        int row;
+        const char* button;
+        const wchar_t* notice;  // null: none
+        std::string clipboard;  // afterwards
+    } const cases[] = {
+        {0, "copyurl", L"LinkCopyed", visit.Url},
+        {1, "copyurl", L"AddrNotExist", visit.Url},
+    };
+    QApplication::clipboard()->setText("before");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        std::wstring notice;
+        WhenWindowShows("UINewdownWnd", [&](QWidget* box) {
+            notice = ui::Controls(box).Text("msessage");
+            Click(box, "confirm");
+        });
+        ASSERT_TRUE(Click(view_->Partners()->Row(c.row).Root(), c.button));
+        EXPECT_EQ(notice, LanguageText(c.notice));
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.clipboard);
+    }
+    ASSERT_TRUE(Click(view_->Partners()->Row(0).Root(), "openurl"));
+    ASSERT_TRUE(WaitUntil([&] { return !session_.OpenedByFileManager().empty(); }));
+    EXPECT_EQ(session_.OpenedByFileManager(), std::vector<std::string>{visit.Url});
 }
 
 TEST_F(DataViewTest, SenderButtonOpensTheDetailsOfItsConversation) {

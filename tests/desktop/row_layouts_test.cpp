@@ -49,12 +49,15 @@ const std::vector<RowLayoutCase>& Cases() {
         {"Item_CallRecord", kPartnerListWidth,
          {{"selectitem", "QCheckBox"}, {"IText_id", "QLabel"}, {"IText_lastmsg", "QLabel"}, {"IText_type", "QLabel"},
           {"IText_count", "QLabel"}, {"IText_location", "QLabel"}, {"IText_time", "QLabel"}}},
+        {"Item_NoteVoice", kPartnerListWidth,
+         {{"selectitem", "QCheckBox"}, {"IText_id", "QLabel"}, {"IText_lastmsg", "QLabel"}, {"IText_type", "QLabel"},
+          {"IText_count", "QLabel"}, {"IText_time", "QLabel"}}},
         {"Item_safari", kPartnerListWidth,
          {{"selectitem", "QCheckBox"}, {"IText_id_safari", "QLabel"}, {"IText_lastmsg_safari", "QLabel"},
           {"IText_time", "QLabel"}, {"openurl", "QPushButton"}, {"copyurl", "QPushButton"}}},
         {"Item_Memo_L", kPartnerListWidth,
          {{"selectitem", "QCheckBox"}, {"IText_id", "QLabel"}, {"IText_lastmsg_memo", "QLabel"},
-          {"IText_time_l_memo", "QLabel"}}},
+          {"IText_time_l_memo", "QLabel"}, {"deletedTag", "QLabel"}, {"lockedTag", "QLabel"}}},
         {"Item_Chat", kItemListWidth,
          {{"selectitem", "QCheckBox"}, {"btn_User", "QPushButton"}, {"labUserName", "QLabel"},
           {"IText_time", "QLabel"}, {"bubble", "QFrame"}, {"rhEdit_msg", "QLabel"},
@@ -90,7 +93,7 @@ const std::vector<RowLayoutCase>& Cases() {
           {"btn_photo_open", "QPushButton"}}},
         {"Item_Memo", kItemListWidth,
          {{"selectitem", "QCheckBox"}, {"IText_time_r_memo", "QLabel"}, {"rhEdit_msg_memo", "QLabel"},
-          {"picLayout", "QLabel"}}},
+          {"picLayout", "QLabel"}, {"deletedTag", "QLabel"}, {"lockedTag", "QLabel"}}},
         {"Item_Calendar", kItemListWidth,
          {{"selectitem", "QCheckBox"}, {"IText_id", "QLabel"}, {"IText_time", "QLabel"}, {"deletedTag", "QLabel"},
           {"timestart", "QLabel"}, {"val_timestart", "QLabel"}, {"timeend", "QLabel"}, {"val_timeend", "QLabel"},
@@ -123,6 +126,7 @@ QString SampleText(const QString& name) {
     // Phone numbers are shown whole; the deleted tag and a size are short words.
     if (name == "IText_lastmsg") return "+44 20 7946 0958 1234";
     if (name == "deletedTag") return "Deleted";
+    if (name == "lockedTag") return "Locked";
     if (name == "attachSize") return "1023.99 MB";
     return QString("Maximilian Alexander Featherstonehaugh-Worthington ").repeated(3) +
            "https://example.com/" + QString(160, 'x');

@@ -265,6 +265,47 @@ TEST_F(TableExport, FieldsAreWrittenByTheirKind) {
     }
 }
 
+// A field that must stay exact (an address) is quoted when it holds a comma
+// or a quote, its commas kept as they are, in the file and on the page; the
+// text beside it still gets the full-width comma.
+TEST_F(TableExport, AnExactFieldKeepsItsCommas) {
+    static constexpr ExportColumn kColumns[] = {{"title", ExportQuoting::kWhenNeeded},
+                                                {"address", ExportQuoting::kExact}};
+    static constexpr ExportTable kTable = MakeExportTable(L"ExportHeadSafari", kColumns);
+    const struct Case {
+        const char* address;
+        std::string csv;
+        std::string cell;
+    } cases[] = {
+        {"https://x.example/", "https://x.example/", "https://x.example/"},
+        {"https://x.example/?q=1,2", "\"https://x.example/?q=1,2\"", "https://x.example/?q=1,2"},
+        {"https://x.example/?r=\"s\",t", "\"https://x.example/?r=\"\"s\"\",t\"", "https://x.example/?r=&quot;s&quot;,t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        ExportSource source = TestExportSource(kCategoryContacts, "Ann's iPhone");
+        source.operation = [&c](ExportContext& context) {
+            context.table.Begin(1);
+            context.table.Header(kTable);
+            ExportRow row;
+            row.Start(false);
+            row.Add(ExportField::Text("Tea, biscuits"));
+            row.Add(ExportField::Text(c.address));
+            context.table.Row(row);
+        };
+        TickedEntry entry(true);
+        ExportProgress progress(nullptr);
+        RecordingExportUi ui;
+        const std::string folder = RunExport(source, {&entry}, root, progress, ui, kDay).folder;
+        const std::vector<std::string> csv = Lines(CsvText(CsvFile(folder)));
+        ASSERT_EQ(csv.size(), 2u);
+        EXPECT_EQ(csv[1], "\"Tea， biscuits\"," + c.csv + ",");
+        const std::vector<std::string> body = PageBody(ReadFile(HtmlFile(folder)));
+        ASSERT_GE(body.size(), 4u);
+        EXPECT_EQ(body[3], RowHtml({"Tea， biscuits", c.cell}, false));
+    }
+}
+
 TEST_F(TableExport, ASecondExportTheSameDayReplacesTheFiles) {
     const std::string first = Export({{kExportRowBoth, {"old", "one"}, true}, {kExportRowBoth, {"old", "two"}, false}}, 2);
     const std::string second = Export({{kExportRowBoth, {"new", "row"}, false}}, 1);

@@ -29,6 +29,7 @@ TEST(KnownLayouts, AreTheLayoutsOfTheSchemaFixtures) {
     } cases[] = {
         {"sms.sql", "message"},          {"sms_ios11.2.sql", "message"},           {"sms_ios14.sql", "message"},
         {"CallHistory.sql", "ZCALLRECORD"}, {"CallHistory_23col.sql", "ZCALLRECORD"}, {"AddressBook.sql", "ABPerson"},
+        {"NoteStore_ios11.2_134col.sql", "ZICNOTEDATA"},
     };
     for (const auto& c : cases) {
         const std::vector<TableColumn> fixture = FixtureColumns(c.schema, c.table);

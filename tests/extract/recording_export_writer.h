@@ -30,8 +30,7 @@ struct RecordingExportWriter : ExportWriter {
             texts.Append(field, row.fields[i]);
             const bool known = table && i < table->columnCount;
             if (i > 0) line += ',';
-            AppendCsvField(line, field,
-                           CsvFieldQuoted(field, known ? table->columns[i].quoting : ExportQuoting::kWhenNeeded));
+            AppendCsvField(line, field, known ? table->columns[i].quoting : ExportQuoting::kWhenNeeded);
         }
         rows.push_back({row.mode, platform::Utf8ToWide(line) + L"\r\n", row.deleted});
     }

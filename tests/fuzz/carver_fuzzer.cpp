@@ -21,6 +21,7 @@
 #include "carver/page_scanner.h"
 #include "carver/wal_frames.h"
 #include "extract/carve_layouts.h"
+#include "extract/known_layouts.h"
 #include "../carver/reference_page_scanner.h"
 
 namespace {
@@ -52,7 +53,10 @@ std::vector<TableColumn> ChosenColumns(uint8_t choice) {
 }
 
 CarveProfile ProfileFor(uint8_t pick, uint8_t choice) {
-    switch (pick % 4) {
+    switch (pick % 6) {
+    // The browser history's pages (the layout with the status code) and visits.
+    case 4: return DeriveCarveProfile(KnownTableLayouts("history_items").back(), *ProductTableRules("history_items"));
+    case 5: return DeriveCarveProfile(KnownTableLayouts("history_visits").back(), *ProductTableRules("history_visits"));
     case 0: return DeriveCarveProfile(CallColumns(), *ProductTableRules("ZCALLRECORD"));
     case 1: return DeriveCarveProfile(ChosenColumns(choice), {});
     case 2: {

@@ -73,13 +73,13 @@ const ExpectedRows kExpectedRows[] = {
     {"HomeDomain", "Library/SMS/sms.db", "chat_message_join", 260},
     {"HomeDomain", "Library/CallHistoryDB/CallHistory.storedata", "ZCALLRECORD", 68},
     {"HomeDomain", "Library/Notes/notes.sqlite", "ZNOTE", 3},
-    {"AppDomainGroup-group.com.apple.notes", "NoteStore.sqlite", "ZICNOTEDATA", 3},
+    {"AppDomainGroup-group.com.apple.notes", "NoteStore.sqlite", "ZICNOTEDATA", 4},
     {"HomeDomain", "Library/Calendar/Calendar.sqlitedb", "CalendarItem", 6},
     {"AppDomainGroup-group.com.apple.reminders", kDemoReminderStore, "ZREMCDREMINDER", 5},
-    {"AppDomain-com.apple.mobilesafari", "Library/Safari/History.db", "history_visits", 7},
-    {"HomeDomain", "Library/Safari/Bookmarks.db", "bookmarks", 5},
+    {"HomeDomain", "Library/Safari/History.db", "history_visits", 7},
+    {"HomeDomain", "Library/Safari/Bookmarks.db", "bookmarks", 6},
     {"AppDomainGroup-group.net.whatsapp.WhatsApp.shared", "ChatStorage.sqlite", "ZWAMESSAGE", 9},
-    {"MediaDomain", "Media/Recordings/Recordings.db", "ZRECORDING", 2},
+    {"AppDomainGroup-group.com.apple.VoiceMemos.shared", "Recordings/CloudRecordings.db", "ZCLOUDRECORDING", 3},
     {"CameraRollDomain", "Media/PhotoData/Photos.sqlite", "ZADDITIONALASSETATTRIBUTES", 2},
 };
 

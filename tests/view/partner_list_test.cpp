@@ -8,6 +8,7 @@
 
 #include "conversation_records.h"
 #include "extract/system/address_book_person.h"
+#include "extract/system/safari_record.h"
 #include "categories/category_registry.h"
 #include "view/item_pager.h"
 #include "view/partner_list_filter.h"
@@ -217,6 +218,46 @@ TEST(ItemPager, BarShowsPageOfPagesOrTheWordAlone) {
     EXPECT_EQ(middle.pageEditText, L"2");
     EXPECT_TRUE(middle.startEnabled);
     EXPECT_TRUE(middle.nextEnabled);
+}
+
+}  // namespace
+
+namespace {
+
+// Browser rows are the extractor's own entries: the history and bookmark
+// filters go by what each entry is, the search finds titles and addresses.
+TEST(SafariRows, FiltersGoByTheEntrysKindAndSearchFindsAddresses) {
+    DBITEM_Safari visit, bookmark, gone;
+    visit.Title = L"新闻首页";
+    visit.Url = "https://news.example/today";
+    bookmark.Title = L"Reading";
+    bookmark.Url = "https://books.example/";
+    bookmark.IsBookmark = 1;
+    gone.Title = L"Gone visit";
+    gone.Url = "https://news.example/old";
+    gone.deleted = 1;
+    const ItemList entries = {&gone, &visit, &bookmark};
+    struct Case {
+        int filterCode;
+        int showMode;
+        std::wstring search;
+        std::vector<std::wstring> rows;
+    } const cases[] = {
+        {kFilterAll, kShowAll, L"", {L"Gone visit", L"新闻首页", L"Reading"}},
+        {kFilterSafariHistory, kShowAll, L"", {L"Gone visit", L"新闻首页"}},
+        {kFilterSafariBookmarks, kShowAll, L"", {L"Reading"}},
+        {kFilterSafariHistory, kShowOnlyDeleted, L"", {L"Gone visit"}},
+        {kFilterAll, kShowAll, L"news.example", {L"Gone visit", L"新闻首页"}},
+        {kFilterAll, kShowAll, L"首页", {L"新闻首页"}},
+    };
+    for (const Case& c : cases) {
+        ListFilter filter;
+        filter.filterCode = c.filterCode;
+        filter.showMode = c.showMode;
+        filter.searchText = c.search;
+        EXPECT_EQ(Names(ListPartnerRows(kCategorySafari, entries, filter).rows), c.rows)
+            << "filter " << c.filterCode << " mode " << c.showMode;
+    }
 }
 
 }  // namespace

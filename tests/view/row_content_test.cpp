@@ -10,6 +10,8 @@
 #include "extract/system/call_duration_text.h"
 #include "extract/system/call_history_record.h"
 #include "extract/system/message_records.h"
+#include "extract/system/record_time_text.h"
+#include "extract/system/voice_memo_record.h"
 #include "model/category_id.h"
 #include "config/language_text.h"
 #include "view/row_content.h"
@@ -170,6 +172,45 @@ TEST_F(RowContentTest, CallRow) {
     EXPECT_EQ(*row.Text("IText_type"), T(L"DialOut"));
     EXPECT_EQ(*row.Text("IText_count"), L"59" + T(L"Second"));
     EXPECT_TRUE(row.deleted);
+}
+
+TEST_F(RowContentTest, RecordingRowsShowTitleDateLengthAndHowTheyWereDeleted) {
+    struct Case {
+        const char* what;
+        double duration;
+        double eviction;  // set: waiting in "Recently Deleted"
+        int deleted;
+        std::wstring length;
+        std::wstring mark;
+    };
+    const Case cases[] = {
+        {"live", 95.75, 0, 0, L"1:35", L""},
+        {"recently deleted", 3725, 736416000, 1, L"1:02:05", T(L"VoiceMemoRecentlyDeleted")},
+        {"carved", 8, 0, 1, L"0:08", T(L"DeletedTag")},
+        {"no sane length", -1, 0, 0, L"", L""},
+    };
+    for (const Case& c : cases) {
+        DBITEM_NoteVoice recording;
+        recording.Title = L"Guitar idea";
+        recording.FileName = "20230622 201544-0A1B2C3D.m4a";
+        recording.time = 1687436144.5;
+        recording.Duration = static_cast<float>(c.duration);
+        recording.EvictionDate = c.eviction;
+        recording.deleted = c.deleted;
+        const RowContent row = PartnerRowContent(kCategoryVoiceMemos, recording);
+        EXPECT_EQ(row.layout, "Item_NoteVoice.xml") << c.what;
+        EXPECT_EQ(*row.Text("IText_id"), L"Guitar idea") << c.what;
+        EXPECT_EQ(*row.Text("IText_time"), RecordDateTimeText(recording.time)) << c.what;
+        EXPECT_EQ(*row.Text("IText_count"), c.length) << c.what;
+        EXPECT_EQ(*row.Text("IText_lastmsg"), L"20230622 201544-0A1B2C3D.m4a") << c.what;
+        EXPECT_EQ(*row.Text("IText_type"), c.mark) << c.what;
+        EXPECT_EQ(row.deleted, c.deleted != 0) << c.what;
+        // The card beside it links the audio, made readable when it is opened.
+        recording.Audio.storedPath = recording.AudioPath = "/backup/ab/ab12";
+        recording.Audio.encrypted = c.deleted != 0;
+        const RowContent card = ItemRowContent(kCategoryVoiceMemos, recording);
+        EXPECT_EQ(card.links.size(), 1u) << c.what;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// Safari: History.db with pages and their visits (one page wiped with its
-// visits, one more visit removed) and Bookmarks.db with a few bookmarks.
+// Safari: History.db of a current system (in the home domain, its pages with
+// a status code) with pages and their visits (one page wiped with its visits,
+// one more visit removed) and Bookmarks.db with a few bookmarks in a folder,
+// one of them removed on another device and waiting for the sync.
 #include <string>
 #include <vector>
 
@@ -29,8 +31,7 @@ const DemoPage kPages[] = {
 };
 
 void WriteHistory(BackupBuilder& builder, DemoRandom& random) {
-    StoredDatabase db(builder, "AppDomain-com.apple.mobilesafari", "Library/Safari/History.db",
-                      "Safari_History.sql");
+    StoredDatabase db(builder, "HomeDomain", "Library/Safari/History.db", "Safari_History_10col.sql");
     std::vector<int64_t> deletedItems;
     std::vector<int64_t> visitIds;
     for (const DemoPage& page : kPages) {
@@ -41,7 +42,8 @@ void WriteHistory(BackupBuilder& builder, DemoRandom& random) {
                                                       {"visit_count", page.visits},
                                                       {"daily_visit_counts", dailyCounts},
                                                       {"should_recompute_derived_visit_counts", 0},
-                                                      {"visit_count_score", page.visits * 100}});
+                                                      {"visit_count_score", page.visits * 100},
+                                                      {"status_code", 200}});
         if (page.deleted) deletedItems.push_back(item);
         for (int i = 0; i < page.visits; ++i) {
             // visit_time keeps its fraction: a REAL on disk.
@@ -81,7 +83,7 @@ void WriteBookmarks(BackupBuilder& builder, DemoRandom& random) {
                                              {"parent", 0},
                                              {"type", 1},
                                              {"title", "BookmarksBar"},
-                                             {"num_children", 3},
+                                             {"num_children", 4},
                                              {"editable", 0},
                                              {"deletable", 0},
                                              {"order_index", 0},
@@ -99,6 +101,13 @@ void WriteBookmarks(BackupBuilder& builder, DemoRandom& random) {
                              {"url", bookmark[1]},
                              {"order_index", order++},
                              {"external_uuid", random.Uuid()}});
+    db.Put("bookmarks", {{"parent", bar},
+                         {"type", 0},
+                         {"title", "携程旅行"},
+                         {"url", "https://www.ctrip.com/"},
+                         {"order_index", order++},
+                         {"external_uuid", random.Uuid()},
+                         {"deleted", 1}});
     db.Finish();
 }
 

@@ -32,6 +32,7 @@
 #include "config/language_text.h"
 #include "shell/ui/ui_list.h"
 #include "shell/ui/ui_skin.h"
+#include "runtime/run_log_line.h"
 #include "runtime/usage_event.h"
 
 namespace fs = std::filesystem;
@@ -400,7 +401,7 @@ void CHistoryRecUI::OnRowClick(const ui::Notify& notify) {
     } else if (notify.type == ui::kLink) {
         const std::wstring text = platform::Utf8ToWide(notify.text);
         for (const auto& [linkText, file] : content->links)
-            if (linkText == text) return OpenRowFile(file);
+            if (linkText == text) return OpenRecordFile(*record, file);
     } else if (notify.type != ui::kClick) {
         return;
     } else if (notify.name == "openurl") {
@@ -411,8 +412,22 @@ void CHistoryRecUI::OnRowClick(const ui::Notify& notify) {
         // A chat item's button stands for its sender, any other row's for itself.
         OpenDetails(record->sender ? record->sender : record);
     } else if (notify.name == "image" || StartsWith(notify.name, "btn_photo")) {
-        OpenRowFile(content->file);
+        OpenRecordFile(*record, content->file);
     }
+}
+
+void CHistoryRecUI::OpenRecordFile(const BaseItem& record, const std::string& file) {
+    const CategoryExtraction* extraction = Category(category_).extraction;
+    CategoryResult* result = run_.Result();
+    if (file.empty() || !extraction || !extraction->readableFile || !result) return OpenRowFile(file);
+    // The category makes its file readable first (an encrypted backup's is decrypted now).
+    std::string problem;
+    const std::string readable = extraction->readableFile(*result, record, problem);
+    if (readable.empty()) {
+        AppendRunLogLine("cannot open " + file + ": " + problem);
+        return;
+    }
+    OpenRowFile(readable);
 }
 
 void CHistoryRecUI::OpenRowFile(const std::string& file) {

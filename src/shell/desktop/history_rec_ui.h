@@ -102,6 +102,8 @@ private:
     void OnSearchButton();
     void OnRowClick(const ui::Notify& notify);
     void OpenRowFile(const std::string& file);
+    // The file of `record` as its category makes it readable, then opened.
+    void OpenRecordFile(const BaseItem& record, const std::string& file);
     void OpenDetails(const BaseItem* record);
     void ViewChosenAccount();
     void BackFromResults();

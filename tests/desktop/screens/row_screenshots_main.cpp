@@ -26,6 +26,7 @@
 #include "extract/system/address_book_person.h"
 #include "extract/system/calendar_record.h"
 #include "extract/system/call_history_record.h"
+#include "extract/system/note_record.h"
 #include "model/category_id.h"
 #include "platform/text_codec.h"
 #include "config/app_config.h"
@@ -262,11 +263,31 @@ int main(int argc, char** argv) {
     view->ShowRecords(kCategorySafari, safari.list);
     shoot("safari");
 
-    SampleRecords notes;
-    FriendItem& note = notes.Partner(L"购物清单");
-    notes.Entry(note, L"牛奶、鸡蛋、面包\nApples, coffee");
-    note.time = kDay;
-    view->ShowRecords(kCategoryNotes, notes.list);
+    // A live note, one removed from the phone and a locked one.
+    std::vector<std::unique_ptr<DBITEM_Note>> notes;
+    ItemList noteList;
+    const struct {
+        const wchar_t* title;
+        const char* body;
+        int deleted;
+        int locked;
+    } noteSamples[] = {
+        {L"购物清单", "购物清单\n牛奶、鸡蛋、面包\nApples, coffee", 0, 0},
+        {L"Gift ideas", "Gift ideas\nA scarf for mum", 1, 0},
+        {L"银行卡", "", 0, 1},
+    };
+    for (const auto& sample : noteSamples) {
+        notes.push_back(std::make_unique<DBITEM_Note>());
+        DBITEM_Note& note = *notes.back();
+        note.Title = sample.title;
+        note.Body = sample.body;
+        note.deleted = sample.deleted;
+        note.Locked = sample.locked;
+        note.time = kDay;
+        note.SetHeading();
+        noteList.push_back(&note);
+    }
+    view->ShowRecords(kCategoryNotes, noteList);
     shoot("notes");
 
     // Calendar entries as the extractor fills them: an event with a place
