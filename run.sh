@@ -41,6 +41,9 @@ grep '^\[deleted\]' <<<"$contacts" | head -n 3
 tail -n 1 <<<"$contacts"
 echo "== Calls of $backup (every row in the store's write-ahead log, deleted ones in its older frames)"
 build/tarvenix analyse "$backup" 3 | tail -n 1
+echo "== Calendar and reminders of $backup (deleted ones first; the reminders of iOS 13 on from their own store)"
+build/tarvenix analyse "$backup" Calendar | head -n 3
+build/tarvenix analyse "$backup" Reminder | head -n 4
 echo "== Notes of $backup (deleted first: one removed and carved back, one in Recently Deleted; a locked one by its title)"
 build/tarvenix analyse "$backup" Memo | grep -E '^(\[deleted\] )?[0-9]{4}-' || true
 echo "== Export of every conversation into ./export"

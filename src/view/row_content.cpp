@@ -337,6 +337,7 @@ RowContent CalendarCard(const DBITEM_CalendarFriend& event) {
     RowContent row;
     row.layout = "Item_Calendar.xml";
     row.texts = {{"IText_id", event.Summary}, {"IText_time", EntryDateText(event)}};
+    row.shown.push_back({"IText_time", false});  // the start line says it
     AddEntryLine(row, "timestart", L"CaleMsg1", "val_timestart", ItemDateTimeText(event, event.time));
     AddEntryLine(row, "timeend", L"CaleMsg2", "val_timeend", ItemDateTimeText(event, event.EndDate));
     AddEntryLine(row, "loc", L"CaleMsg3", "val_loc", event.LocationTitle);

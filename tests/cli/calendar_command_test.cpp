@@ -42,8 +42,11 @@ protected:
         env_.Set("LC_ALL", nullptr);
         env_.Set("LC_MESSAGES", nullptr);
         env_.Set("LANG", "en_US.UTF-8");
+    }
 
-        BackupBuilder backup(root_.Sub("backup"), ManifestKind::Sqlite);
+    // A backup of that manifest kind with the stores above.
+    void Build(ManifestKind kind) {
+        BackupBuilder backup(root_.Sub("backup" + std::to_string(static_cast<int>(kind))), kind);
         backup.WriteInfoPlist(DeviceFacts{});
         {
             CalendarStoreFixture store(PlannedPath(backup, "HomeDomain", "Library/Calendar/Calendar.sqlitedb"),
@@ -116,29 +119,34 @@ protected:
 };
 
 TEST_F(CalendarCommand, RemindersOfEveryStoreBesideTheOlderOnes) {
-    const FolderFingerprint before = FingerprintFolder(folder_);
-    std::vector<Json::Value> items;
-    const std::map<std::string, bool> reminders = Listed("Reminder", &items);
-    EXPECT_EQ(reminders, (std::map<std::string, bool>{
-                             {"Renew passport", false}, {"Pay bills", false}, {"Call grandma", true},
-                             {"Water plants", false}}));
-    for (const Json::Value& item : items)
-        for (const char* field : {"Summary", "Description", "Priority", "CompletionDate", "EntityType", "UUID"})
-            EXPECT_TRUE(item["fields"].isMember(field)) << field << item;
-    EXPECT_EQ(Listed("Calendar"), (std::map<std::string, bool>{{"Standup", false}}));
+    for (const ManifestKind kind : {ManifestKind::Sqlite, ManifestKind::Mbdb, ManifestKind::PlainFolder}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        Build(kind);
+        const FolderFingerprint before = FingerprintFolder(folder_);
+        std::vector<Json::Value> items;
+        const std::map<std::string, bool> reminders = Listed("Reminder", &items);
+        EXPECT_EQ(reminders, (std::map<std::string, bool>{
+                                 {"Renew passport", false}, {"Pay bills", false}, {"Call grandma", true},
+                                 {"Water plants", false}}));
+        for (const Json::Value& item : items)
+            for (const char* field : {"Summary", "Description", "Priority", "CompletionDate", "EntityType", "UUID"})
+                EXPECT_TRUE(item["fields"].isMember(field)) << field << item;
+        EXPECT_EQ(Listed("Calendar"), (std::map<std::string, bool>{{"Standup", false}}));
 
-    // The two stores that could not be read are named in the run log.
-    const std::vector<std::string> log = sandbox_.RunFileLines("log.txt");
-    for (const char* name : {"Data-00000000-BROKEN.sqlite", "Data-11111111-NOTABLE.sqlite"}) {
-        const auto found = std::find_if(log.begin(), log.end(), [&](const std::string& line) {
-            return line.rfind("reminder store left out: ", 0) == 0 && line.find(name) != std::string::npos;
-        });
-        EXPECT_NE(found, log.end()) << name;
+        // The two stores that could not be read are named in the run log.
+        const std::vector<std::string> log = sandbox_.RunFileLines("log.txt");
+        for (const char* name : {"Data-00000000-BROKEN.sqlite", "Data-11111111-NOTABLE.sqlite"}) {
+            const auto found = std::find_if(log.begin(), log.end(), [&](const std::string& line) {
+                return line.rfind("reminder store left out: ", 0) == 0 && line.find(name) != std::string::npos;
+            });
+            EXPECT_NE(found, log.end()) << name;
+        }
+        EXPECT_EQ(FingerprintFolder(folder_), before);
     }
-    EXPECT_EQ(FingerprintFolder(folder_), before);
 }
 
 TEST_F(CalendarCommand, ExportWritesTheRemindersTable) {
+    Build(ManifestKind::Sqlite);
     TempFolder out;
     const CommandOutput run = RunSubcommand(RunExportCommand, {folder_, "Reminder", "--out", out.path()});
     ASSERT_EQ(run.code, 0) << run.err;
