@@ -46,6 +46,10 @@ build/tarvenix analyse "$backup" Calendar | head -n 3
 build/tarvenix analyse "$backup" Reminder | head -n 4
 echo "== Notes of $backup (deleted first: one removed and carved back, one in Recently Deleted; a locked one by its title)"
 build/tarvenix analyse "$backup" Memo | grep -E '^(\[deleted\] )?[0-9]{4}-' || true
+echo "== Voice memos of $backup (one waiting in Recently Deleted, one carved back from the store's free space)"
+build/tarvenix analyse "$backup" VoiceMemo | head -n 4
+echo "== Safari of $backup (visits carved back from deleted rows first, then the live ones and the bookmarks)"
+build/tarvenix analyse "$backup" Safari | head -n 4
 echo "== Export of every conversation into ./export"
 if folder=$(build/tarvenix export "$backup" ShortMessage --out export); then
   echo "CSV and HTML written under: $folder"
