@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "backup/like_pattern.h"
@@ -54,10 +55,6 @@ void LogSideFilesLeftOut(const std::string& store, const db::SideFiles& listed) 
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The store the manifest lists as `store`: where its bytes can be read (a
 // decrypted copy in an encrypted backup), with its side files.
 StoreLookup ListedStore(CFileListDB& manifest, const DBITEM_FileList& store) {
@@ -86,15 +83,24 @@ StoreLookup ListedStore(CFileListDB& manifest, const DBITEM_FileList& store) {
     return found;
 }
 
+// A store found in a plain folder of app data: its side files lie beside it.
+StoreLookup FolderStore(std::string path) {
+    StoreLookup found;
+    found.ran = true;
+    found.path = std::move(path);
+    LogSideFilesLeftOut(found.path, found.sides);
+    return found;
+}
+
 }  // namespace
 
 StoreLookup FindStore(CFileListDB& manifest, const char* domain, const std::string& devicePath) {
     StoreLookup found;
     if (manifest.kind() == kManifestFolder) {
         std::vector<std::string> paths;
-        found.ran = manifest.FindFiles(devicePath.substr(1), manifest.folder(), true, paths) != 0;
-        if (!paths.empty()) found.path = paths.front();
-        if (!found.path.empty()) LogSideFilesLeftOut(found.path, found.sides);
+        const bool ran = manifest.FindFiles(devicePath.substr(1), manifest.folder(), true, paths) != 0;
+        if (!paths.empty()) found = FolderStore(std::move(paths.front()));
+        found.ran = ran;
         return found;
     }
     // A device path is a name, not a pattern: a "_" or "%" in it stands for itself.
@@ -121,13 +127,7 @@ std::vector<StoreLookup> FindStores(CFileListDB& manifest, const char* domainPat
     if (manifest.kind() == kManifestFolder) {
         std::vector<std::string> paths;
         ran = manifest.FindFiles(devicePath.substr(1), manifest.folder(), true, paths) != 0;
-        for (std::string& path : paths) {
-            StoreLookup found;
-            found.ran = true;
-            found.path = std::move(path);
-            LogSideFilesLeftOut(found.path, found.sides);
-            stores.push_back(std::move(found));
-        }
+        for (std::string& path : paths) stores.push_back(FolderStore(std::move(path)));
         return stores;
     }
     RecordList records;
@@ -150,13 +150,10 @@ std::vector<StoreLookup> FindStoresByName(CFileListDB& manifest, const char* dom
         std::vector<std::string> paths;
         // Anywhere under the folder of that name; the name is checked below.
         const bool ran = manifest.FindFiles("%" + folder + "/" + prefix + "%", manifest.folder(), true, paths) != 0;
-        for (const std::string& path : paths) {
+        for (std::string& path : paths) {
             if (!named(path)) continue;
-            StoreLookup found;
-            found.ran = ran;
-            found.path = path;
-            LogSideFilesLeftOut(found.path, found.sides);
-            stores.push_back(std::move(found));
+            stores.push_back(FolderStore(std::move(path)));
+            stores.back().ran = ran;
         }
         return stores;
     }
