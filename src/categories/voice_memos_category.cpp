@@ -22,6 +22,7 @@
 #include "export/export_context.h"
 #include "export/safe_file_name.h"
 #include "extract/system/voice_memo_db.h"
+#include "model/time_text.h"
 #include "platform/path_util.h"
 #include "platform/text_codec.h"
 #include "runtime/run_log_line.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr const char* kMediaDomain = "MediaDomain";
 constexpr const char* kVoiceMemoGroup = "AppDomainGroup-group.com.apple.VoiceMemos.shared";
-constexpr double kUnix2001 = 978307200;
 
 // Where the recordings of one place lie: the folder of a store (or the
 // recordings folder itself), in a domain of the manifest or on disk.
@@ -161,8 +161,9 @@ bool ReadComposition(CFileListDB& manifest, const std::string& domain, const std
         if (const PlistValue* saved = plist.find("RCSavedRecordingTitle"); saved && saved->is(PlistValue::Kind::String))
             title = platform::Utf8ToWide(saved->string());
         if (const PlistValue* time = plist.find("RCSavedRecordingCreationTime")) {
-            if (time->is(PlistValue::Kind::Real)) created = time->real() + kUnix2001;
-            if (time->is(PlistValue::Kind::Integer)) created = static_cast<double>(time->integer()) + kUnix2001;
+            if (time->is(PlistValue::Kind::Real)) created = time->real() + static_cast<double>(kAppleEpochOffset);
+            if (time->is(PlistValue::Kind::Integer))
+                created = static_cast<double>(time->integer()) + static_cast<double>(kAppleEpochOffset);
         }
         return true;
     } catch (const std::exception& error) {
@@ -205,7 +206,8 @@ void ListFolder(CFileListDB& manifest, const std::string& domain, const std::str
         ReadComposition(manifest, domain, folder + "/" + stem + ".composition/manifest.plist", recording->Title,
                         created);
         if (created != 0) recording->time = created;
-        recording->RecordDate = static_cast<int32_t>(recording->time > kUnix2001 ? recording->time - kUnix2001 : 0);
+        const double sinceApple = recording->time - static_cast<double>(kAppleEpochOffset);
+        recording->RecordDate = static_cast<int32_t>(sinceApple > 0 ? sinceApple : 0);
         if (recording->Title.empty()) recording->Title = platform::Utf8ToWide(stem);
         FindAudio(manifest, RecordingsFolder{domain, folder}, *recording);
         stores.folderFiles.push_back(std::move(recording));
@@ -265,6 +267,18 @@ constexpr ExportColumn kRecordingColumns[] = {
     {"stored", ExportQuoting::kAlways},
 };
 constexpr ExportTable kRecordingTable = MakeExportTable(L"ExportHeadVoiceMemo", kRecordingColumns);
+
+// One recording's row; `exportedName` is the name its audio was copied
+// under, empty when none was.
+void RecordingRow(const DBITEM_NoteVoice& recording, std::string_view exportedName, ExportRowTexts& texts,
+                  ExportRow& row) {
+    row.Start(recording.deleted != 0);
+    row.Add(texts.Text(0, recording.Title));
+    row.Add(ExportField::DateTime(recording.time));
+    row.Add(texts.Text(2, RecordingDurationText(recording.Duration)));
+    row.Add(ExportField::Text(exportedName));
+    row.Add(ExportField::Text(recording.FileName));
+}
 
 // The name a recording's audio is exported under: its title, else its
 // file's own name, else the category's name, as people read it (words kept
@@ -329,12 +343,8 @@ void ExportWithFiles(ExportContext& context, CategoryResult& result) {
             // The rows come in the order of the selection; skip the names of
             // entries that are no recordings.
             while (index < context.selected.size() && context.selected[index] != &recording) ++index;
-            row.Start(recording.deleted != 0);
-            row.Add(texts.Text(0, recording.Title));
-            row.Add(ExportField::DateTime(recording.time));
-            row.Add(texts.Text(2, RecordingDurationText(recording.Duration)));
-            row.Add(ExportField::Text(index < exportedNames.size() ? exportedNames[index] : std::string_view()));
-            row.Add(ExportField::Text(recording.FileName));
+            RecordingRow(recording, index < exportedNames.size() ? exportedNames[index] : std::string_view(), texts,
+                         row);
         });
 }
 
@@ -342,12 +352,7 @@ void ExportRows(ExportWriter& writer, const std::vector<BaseItem*>& selected) {
     // Without the export's folders there is no audio to name: the list alone.
     ExportSelectedRows<DBITEM_NoteVoice>(writer, kRecordingTable, selected,
                                          [](const DBITEM_NoteVoice& recording, ExportRowTexts& texts, ExportRow& row) {
-                                             row.Start(recording.deleted != 0);
-                                             row.Add(texts.Text(0, recording.Title));
-                                             row.Add(ExportField::DateTime(recording.time));
-                                             row.Add(texts.Text(2, RecordingDurationText(recording.Duration)));
-                                             row.Add(ExportField::Text(std::string_view()));
-                                             row.Add(ExportField::Text(recording.FileName));
+                                             RecordingRow(recording, std::string_view(), texts, row);
                                          });
 }
 
